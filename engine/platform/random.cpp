@@ -66,16 +66,11 @@ float RandomGenerator::value() {
 float RandomGenerator::range(float min, float max) {
     const std::uint32_t k = below(unit_steps + 1);
     // Both products are exact in double, so fused and unfused multiply-add agree and
-    // every platform rounds to the same float. The blend form keeps the ends exact and
-    // cannot overflow the way min + (max - min) * t can.
+    // every platform rounds to the same float. The blend form keeps the ends exact,
+    // cannot overflow the way min + (max - min) * t can, and with a single rounding
+    // never strays outside the two ends.
     const double t = static_cast<double>(k) / unit_steps;
-    const double mixed = static_cast<double>(min) * (1.0 - t) + static_cast<double>(max) * t;
-    const float lo = min < max ? min : max;
-    const float hi = min < max ? max : min;
-    const auto f = static_cast<float>(mixed);
-    if (f < lo) return lo;
-    if (f > hi) return hi;
-    return f;
+    return static_cast<float>(static_cast<double>(min) * (1.0 - t) + static_cast<double>(max) * t);
 }
 
 namespace {
