@@ -1,0 +1,30 @@
+#pragma once
+// Named references to assets that the renderer resolves: textures, sprites, materials.
+// Headless runs keep the names only.
+#include <string>
+
+#include "engine/core/handle.h"
+
+namespace crane {
+
+class SceneObject;
+
+template <int Kind>
+struct AssetRef {
+    std::string name;
+    bool empty() const { return name.empty(); }
+    bool operator==(const AssetRef&) const = default;
+};
+using TextureRef = AssetRef<0>;
+using SpriteRef = AssetRef<1>;
+using MaterialRef = AssetRef<2>;
+
+// A template (a hidden object tree) that behaviours copy from.
+struct TemplateRef {
+    Handle<SceneObject> object;
+    std::string name;
+    SceneObject* get() const { return object.get(); }
+    explicit operator bool() const { return object.get() != nullptr; }
+};
+
+}  // namespace crane
