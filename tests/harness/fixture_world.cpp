@@ -30,19 +30,13 @@ void FixtureWorld::seconds(double s, double dt) {
 }
 
 std::string FixtureWorld::load_error(std::string_view scene_json, std::string_view name) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(scene_json);
-    } catch (const nlohmann::json::parse_error& e) {
-        return std::string("malformed JSON: ") + e.what();
-    }
     // Through a temporary file so the world's own loading path is the one tested.
     const auto dir = std::filesystem::temp_directory_path() / ("crane-fixture-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / (std::string(name) + ".json");
     {
         std::ofstream out(file);
-        out << doc.dump(1);
+        out << scene_json;
     }
     LoadResult r = world_.load_scene_file_now(file, std::string(name));
     std::filesystem::remove(file);
