@@ -213,9 +213,9 @@ std::int32_t PrefStore::get_int(std::string_view key, std::int32_t fallback) con
 }
 
 void PrefStore::set_int(std::string_view key, std::int32_t value) {
-    const auto it = values_.find(key);
-    if (it == values_.end()) {
-        values_.emplace(std::string(key), value);
+    const auto it = values_.lower_bound(key);
+    if (it == values_.end() || it->first != key) {
+        values_.emplace_hint(it, std::string(key), value);
         dirty_ = true;
     } else if (it->second != value) {
         it->second = value;
@@ -340,11 +340,16 @@ void PrefStore::keep_backup() {
 
 void PrefStore::load() {
     std::error_code ec;
-    fs::create_directories(folder_, ec);
+    const bool created = fs::create_directories(folder_, ec);
     if (!ec && !fs::is_directory(folder_, ec)) ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) {
         Log::error("prefs: cannot use folder " + folder_.string() + ": " + ec.message() + "; starting empty");
         return;
+    }
+    // Otherwise a power cut could take the new folder, and the first save in it, away.
+    if (created) {
+        const fs::path parent = folder_.has_parent_path() ? folder_.parent_path() : fs::path(".");
+        (void)flush_folder(parent);
     }
 
     // A crash mid-save leaves these; the main file still holds a whole state.

@@ -350,11 +350,11 @@ TEST_F(PrefStoreCrash, KilledRightAfterSaveLosesNothing) {
 // and is killed at random moments; every round must leave exactly one whole generation.
 TEST_F(PrefStoreCrash, KilledDuringSavesLeavesOneWholeGeneration) {
     constexpr int key_count = 200;
-    constexpr int rounds = 150;
+    constexpr int rounds = 200;
     const auto seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delay_us(0, 12000);
+    std::uniform_int_distribution<int> delay_us(0, 8000);
 
     {
         auto store = PrefStore::open(dir_.path());
@@ -364,24 +364,36 @@ TEST_F(PrefStoreCrash, KilledDuringSavesLeavesOneWholeGeneration) {
 
     int last_generation = 0;
     int advanced_rounds = 0;
+    int interrupted_saves = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             Log::set_console(false);
+            ::close(ready[0]);
             auto store = PrefStore::open(dir_.path());
             std::int32_t generation = store.get_int(gen_key(0));
+            // The clock starts once the child is saving, so kills land in saves, not in fork.
+            if (::write(ready[1], "r", 1) != 1) ::_exit(5);
             for (;;) {
                 ++generation;
                 for (int i = 0; i < key_count; ++i) store.set_int(gen_key(i), generation);
                 if (!store.save_now().ok) ::_exit(3);
             }
         }
+        ::close(ready[1]);
+        char byte = 0;
+        while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::close(ready[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
         ::kill(pid, SIGKILL);
         const int status = wait_child(pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+        interrupted_saves += fs::exists(dir_.path() / "prefs.dat.tmp") || fs::exists(dir_.path() / "prefs.dat.bak.tmp");
 
         LogCapture log;
         auto store = PrefStore::open(dir_.path());
@@ -408,7 +420,8 @@ TEST_F(PrefStoreCrash, KilledDuringSavesLeavesOneWholeGeneration) {
         }
     }
     // Guards against a child that never got to save: the kills must land mid-work.
-    EXPECT_GT(advanced_rounds, rounds / 4);
+    EXPECT_GT(advanced_rounds, rounds / 10);
+    EXPECT_GT(interrupted_saves, rounds / 10);
 }
 
 // ---------------------------------------------------------------- damaged files
