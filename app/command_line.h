@@ -1,0 +1,31 @@
+#pragma once
+// crane --game NAME|PROFILE.json [--headless] [--frames N | --seconds S] [--script FILE]
+//       [--data-dir DIR] [--development] [--seed N]
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace crane {
+
+struct Options {
+    std::string game;
+    bool headless = false;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::string script;
+    std::string data_dir;
+    bool development = false;
+    std::optional<unsigned long long> seed;
+    bool help = false;
+};
+
+struct ParsedOptions {
+    bool ok = false;
+    Options options;
+    std::string error;
+};
+
+ParsedOptions parse_command_line(const std::vector<std::string>& args);
+const char* usage_text();
+
+}  // namespace crane

@@ -1,0 +1,205 @@
+#include "app/game_session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/script_controls.h"
+#include "engine/platform/app_identity.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/random.h"
+#include "engine/prefs/pref_store.h"
+
+namespace crane {
+
+std::filesystem::path default_assets_dir() {
+    if (const char* env = std::getenv("CRANE_ASSETS"); env && *env) return env;
+#ifdef CRANE_SOURCE_DIR
+    return std::filesystem::path(CRANE_SOURCE_DIR) / "assets";
+#else
+    return "assets";
+#endif
+}
+
+GameSession::GameSession(Options options) : options_(std::move(options)), world_(std::make_unique<World>()) {}
+
+GameSession::~GameSession() = default;
+
+bool GameSession::start() {
+    if (options_.development) AppIdentity::set_development(true);
+    Random::seed(options_.seed.value_or(options_.headless ? 0 : static_cast<unsigned long long>(std::time(nullptr))));
+
+    auto prof = load_game_profile(options_.game, default_assets_dir());
+    if (!prof.ok) {
+        Log::error(prof.error);
+        return false;
+    }
+    AppIdentity::set(prof.profile.package, prof.profile.company);
+    const std::string app_name = !prof.profile.package.empty() ? prof.profile.package : "crane-" + prof.profile.name;
+    const std::filesystem::path data =
+        options_.data_dir.empty() ? user_data_folder(app_name) : std::filesystem::path(options_.data_dir);
+    world_->set_prefs(std::make_unique<PrefStore>(PrefStore::open(data)));
+    world_->set_profile(std::move(prof.profile));
+    install_script_controls(*world_);
+
+    LoadResult r = world_->load_scene_now(0);
+    if (!r.ok) {
+        Log::error("Cannot start: " + r.error);
+        return false;
+    }
+    return true;
+}
+
+void GameSession::frame() { world_->run_frame(frame_seconds_); }
+
+int GameSession::run() {
+    if (!options_.headless) {
+        // The window comes with the renderer; until then the game runs headless.
+        Log::warning("This build has no window yet; running headless");
+        if (!options_.frames && !options_.seconds && options_.script.empty()) options_.seconds = 30;
+    }
+    Script script;
+    if (!options_.script.empty()) {
+        auto parsed = load_script(options_.script);
+        if (!parsed.ok) {
+            Log::error(parsed.error);
+            return 2;
+        }
+        script = std::move(parsed.script);
+    }
+    if (!start()) return 2;
+
+    int status = 0;
+    if (!options_.script.empty()) {
+        status = run_script(script);
+    } else {
+        long long limit = -1;
+        if (options_.frames) limit = *options_.frames;
+        if (options_.seconds) limit = static_cast<long long>(*options_.seconds / frame_seconds_ + 0.5);
+        for (long long i = 0; (limit < 0 || i < limit) && !world_->quit_requested(); ++i) frame();
+    }
+    world_->quit();
+    return status;
+}
+
+int GameSession::run_script(const Script& script) {
+    for (const auto& c : script.commands) {
+        const int s = execute(c, script.file);
+        if (s != 0) return s;
+        if (quit_ || world_->quit_requested()) break;
+    }
+    return 0;
+}
+
+int GameSession::fail_expectation(const ScriptCommand& c, const std::string& file, const std::string& why) {
+    const std::string msg = file + ":" + std::to_string(c.line) + ": expectation failed: " + c.text + " (" + why + ")";
+    Log::error(msg);
+    std::fprintf(stderr, "%s\n", msg.c_str());
+    return 1;
+}
+
+int GameSession::execute(const ScriptCommand& c, const std::string& file) {
+    const auto& w = c.words;
+    const std::string& cmd = w[0];
+    auto bad = [&](const std::string& why) {
+        const std::string msg = file + ":" + std::to_string(c.line) + ": " + why + ": " + c.text;
+        Log::error(msg);
+        std::fprintf(stderr, "%s\n", msg.c_str());
+        return 2;
+    };
+    if (cmd == "frames") {
+        const long long n = std::stoll(w[1]);
+        for (long long i = 0; i < n && !world_->quit_requested(); ++i) frame();
+        return 0;
+    }
+    if (cmd == "seconds") {
+        const long long n = static_cast<long long>(std::stod(w[1]) / frame_seconds_ + 0.5);
+        for (long long i = 0; i < n && !world_->quit_requested(); ++i) frame();
+        return 0;
+    }
+    if (cmd == "axis") {
+        world_->axes().set(w[1], std::stof(w[2]));
+        return 0;
+    }
+    if (cmd == "press" || cmd == "tap") {
+        SceneObject* o = world_->find_path(w[1]);
+        if (!o) return fail_expectation(c, file, "no object at " + w[1]);
+        std::string why;
+        const bool done = cmd == "press" ? script_press(*world_, *o, why) : script_tap(*world_, *o, why);
+        if (!done) return fail_expectation(c, file, why);
+        return 0;
+    }
+    if (cmd == "pointer") {
+        std::string why;
+        if (!script_pointer(*world_, w[1], Vec2(std::stof(w[2]), std::stof(w[3])), why)) return bad(why);
+        return 0;
+    }
+    if (cmd == "pref") {
+        if (w[1] == "set")
+            world_->prefs().set_int(w[2], static_cast<int32_t>(std::stol(w[3])));
+        else
+            world_->prefs().delete_key(w[2]);
+        return 0;
+    }
+    if (cmd == "load") {
+        const std::string& target = w[1];
+        const bool numeric = target.find_first_not_of("0123456789") == std::string::npos;
+        const int index = numeric ? std::stoi(target) : world_->profile().scene_index(target);
+        if (index < 0 || index >= static_cast<int>(world_->profile().scenes.size()))
+            return bad("no scene \"" + target + "\" in the game's scene list");
+        world_->load_scene(index);
+        frame();  // the load happens at the end of a frame
+        return 0;
+    }
+    if (cmd == "quit") {
+        quit_ = true;
+        return 0;
+    }
+    // expect ...
+    const std::string& what = w[1];
+    if (what == "pref") {
+        PrefStore& p = world_->prefs();
+        const std::string& key = w[2];
+        if (w[3] == "missing") {
+            if (p.has_key(key)) return fail_expectation(c, file, key + " = " + std::to_string(p.get_int(key)));
+            return 0;
+        }
+        if (!p.has_key(key)) return fail_expectation(c, file, key + " is missing");
+        const long long have = p.get_int(key);
+        const long long want = std::stoll(w[4]);
+        const std::string& op = w[3];
+        const bool ok = op == "==" ? have == want
+                        : op == "!=" ? have != want
+                        : op == "<"  ? have < want
+                        : op == "<=" ? have <= want
+                        : op == ">"  ? have > want
+                                     : have >= want;
+        if (!ok) return fail_expectation(c, file, key + " = " + std::to_string(have));
+        return 0;
+    }
+    if (what == "active" || what == "inactive") {
+        SceneObject* o = world_->find_path(w[2]);
+        if (!o) return fail_expectation(c, file, "no object at " + w[2]);
+        const bool want = what == "active";
+        if (o->active_in_hierarchy() != want)
+            return fail_expectation(c, file, w[2] + (want ? " is inactive" : " is active"));
+        return 0;
+    }
+    if (what == "scene") {
+        if (world_->scene_name() != w[2]) return fail_expectation(c, file, "the scene is " + world_->scene_name());
+        return 0;
+    }
+    if (what == "log") {
+        const auto& lines = log_.lines();
+        for (std::size_t i = log_mark_; i < lines.size(); ++i) {
+            if (lines[i].text.find(w[2]) != std::string::npos) {
+                log_mark_ = i + 1;
+                return 0;
+            }
+        }
+        return fail_expectation(c, file, "no such log line since the last \"expect log\"");
+    }
+    return bad("unknown command");
+}
+
+}  // namespace crane

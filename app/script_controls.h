@@ -1,0 +1,21 @@
+#pragma once
+// How script commands reach the game's controls: the same paths a player's input takes.
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace crane {
+
+class World;
+class SceneObject;
+
+// Sets up the input subsystems a script drives.
+void install_script_controls(World& world);
+// A click on the button at that object.
+bool script_press(World& world, SceneObject& button, std::string& why);
+// A pointer press on that object's collider.
+bool script_tap(World& world, SceneObject& target, std::string& why);
+// phase: down, drag or up; screen pixels, origin bottom-left.
+bool script_pointer(World& world, const std::string& phase, Vec2 position, std::string& why);
+
+}  // namespace crane

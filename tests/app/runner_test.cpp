@@ -1,0 +1,98 @@
+// The command line and automation scripts, through the built program.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/command_line.h"
+#include "app/script.h"
+#include "tests/harness/run_process.h"
+#include "tests/harness/test_paths.h"
+
+namespace crane {
+namespace {
+
+std::string fixture(const std::string& name) { return (test::source_dir() / "tests/fixtures/scripts" / name).string(); }
+
+TEST(Runner, DemoRunsHeadlessThroughTemplatesCallsRoutinesAndASceneChange) {
+    const auto data = test::fresh_temp_dir("demo");
+    auto r = test::run_crane({"--game", "demo", "--headless", "--frames", "60", "--data-dir", data});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Spawned piece 3"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Scene loaded: demo_street"), std::string::npos) << r.output;
+    // The survivor's count reached the preference file at quit.
+    std::ifstream in(data + "/prefs.dat");
+    std::string body((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(body.find("DemoVisits=2"), std::string::npos) << body;
+}
+
+TEST(Runner, ScriptThatPassesExitsZero) {
+    auto r = test::run_crane({"--game", "demo", "--headless", "--script", fixture("demo_pass.txt"), "--data-dir",
+                              test::fresh_temp_dir("pass")});
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST(Runner, ScriptThatFailsNamesItsLine) {
+    auto r = test::run_crane({"--game", "demo", "--headless", "--script", fixture("demo_fail.txt"), "--data-dir",
+                              test::fresh_temp_dir("fail")});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("demo_fail.txt:4: expectation failed: expect pref DemoVisits > 5 (DemoVisits = 1)"),
+              std::string::npos)
+        << r.output;
+}
+
+TEST(Runner, BadInputEndsWithStatusTwo) {
+    const auto dir = test::fresh_temp_dir("bad");
+    auto script = [&](const std::string& name, const std::string& body) {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path) << body;
+        return path;
+    };
+    struct Case {
+        std::vector<std::string> args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"--game", "no_such_game", "--headless"}, "unknown game \"no_such_game\""},
+        {{"--game", "demo", "--headless", "--script", script("a.txt", "frames 1\nfly away\n")},
+         "a.txt:2: unknown command \"fly\""},
+        {{"--game", "demo", "--headless", "--script", script("b.txt", "frames many\n")}, "b.txt:1: expected \"frames N\""},
+        {{"--game", "demo", "--headless", "--script", script("c.txt", "expect pref K ~ 3\n")},
+         "c.txt:1: unknown comparison"},
+        {{"--game", "demo", "--headless", "--script", script("d.txt", "load nowhere\n")}, "d.txt:1: no scene \"nowhere\""},
+        {{"--game", "demo", "--headless", "--script", dir + "/none.txt"}, "cannot open the script"},
+        {{"--game", "demo", "--frames", "x"}, "--frames needs"},
+        {{"--game", "demo", "--warp"}, "unknown option \"--warp\""},
+        {{"--headless"}, "--game is required"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("--data-dir");
+        args.push_back(dir);
+        auto r = test::run_crane(args);
+        EXPECT_EQ(r.status, 2) << c.expected << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+    }
+}
+
+TEST(Scripts, ParseKeepsTheLogTextWholeAndSkipsComments) {
+    auto p = parse_script("# heading\n\nexpect log Temp:  (1.0, 2.0, 3.0)  \npointer down 10 20 # press\nquit\n", "s.txt");
+    ASSERT_TRUE(p.ok) << p.error;
+    ASSERT_EQ(p.script.commands.size(), 3u);
+    EXPECT_EQ(p.script.commands[0].words[2], "Temp:  (1.0, 2.0, 3.0)");
+    EXPECT_EQ(p.script.commands[1].line, 4);
+    EXPECT_EQ(p.script.commands[1].words.size(), 4u);
+}
+
+TEST(CommandLine, OptionsAndConflicts) {
+    auto ok = parse_command_line({"--game", "demo", "--headless", "--seconds", "2.5", "--seed", "7", "--development"});
+    ASSERT_TRUE(ok.ok) << ok.error;
+    EXPECT_TRUE(ok.options.headless);
+    EXPECT_DOUBLE_EQ(*ok.options.seconds, 2.5);
+    EXPECT_EQ(*ok.options.seed, 7u);
+    EXPECT_TRUE(ok.options.development);
+    EXPECT_FALSE(parse_command_line({"--game", "demo", "--frames", "2", "--seconds", "1"}).ok);
+    EXPECT_FALSE(parse_command_line({"--game", "demo", "--frames", "-3"}).ok);
+}
+
+}  // namespace
+}  // namespace crane
