@@ -1,0 +1,34 @@
+#pragma once
+// The root of a UI: a screen-space overlay scaled from a reference resolution.
+// The component's enabled flag is the canvas's: a disabled canvas draws nothing and
+// takes no pointer events. Higher sort_order draws on top.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace crane {
+template <class C>
+class ClassBuilder;
+}
+
+namespace crane::ui {
+
+class Canvas : public Component {
+public:
+    int sort_order = 0;
+    Vec2 reference_resolution{1280, 720};
+    // 0 scales by width, 1 by height, between blends the two logarithmically.
+    float match = 0.5f;
+
+    // For the world's screen size now.
+    float scale_factor() const;
+    static float scale_for(Vec2 reference, float match, int screen_width, int screen_height);
+    // No canvas above it: it places itself on the screen and lays out what is below.
+    bool is_root() const;
+
+    void on_create() override;
+    void on_destroy() override;
+
+    static void describe(ClassBuilder<Canvas>& c);
+};
+
+}  // namespace crane::ui
