@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "engine/core/class_builder.h"
 #include "engine/core/log.h"
@@ -23,6 +24,8 @@ struct SceneLoader::Scope {
     SceneObject* template_root = nullptr;                      // set inside a template
     std::vector<std::unique_ptr<SceneObject>>* roots = nullptr;  // the scene's new roots
     std::map<std::string, SceneObject*> ids;
+    // Roots by name, in order, built once for resolving.
+    std::unordered_map<std::string, std::vector<SceneObject*>> roots_by_name;
     struct Pending {
         std::string ref;
         std::string place;
@@ -287,21 +290,23 @@ SceneObject* SceneLoader::resolve_in_scope(const std::string& ref, Scope& scope)
     const auto slash = ref.find('/');
     const std::string first = ref.substr(0, slash);
     const std::string_view rest = slash == std::string::npos ? std::string_view{} : std::string_view(ref).substr(slash + 1);
-    auto search = [&](const std::vector<std::unique_ptr<SceneObject>>& roots, bool survivors_only) -> SceneObject* {
-        for (auto& r : roots) {
-            if (survivors_only && !r->survives_) continue;
-            if (r->name_ != first) continue;
-            if (rest.empty()) return r.get();
-            if (SceneObject* o = r->find_path(rest)) return o;
-        }
-        return nullptr;
-    };
-    if (scope.roots)
-        if (SceneObject* o = search(*scope.roots, false)) return o;
-    return search(world_.roots_, true);
+    auto it = scope.roots_by_name.find(first);
+    if (it == scope.roots_by_name.end()) return nullptr;
+    for (SceneObject* r : it->second) {
+        if (rest.empty()) return r;
+        if (SceneObject* o = r->find_path(rest)) return o;
+    }
+    return nullptr;
 }
 
 void SceneLoader::resolve(Scope& scope) {
+    if (!scope.template_root && !scope.pending.empty()) {
+        // The new scene's roots first, then the survivors of the old one.
+        if (scope.roots)
+            for (auto& r : *scope.roots) scope.roots_by_name[r->name_].push_back(r.get());
+        for (auto& r : world_.roots_)
+            if (r->survives_) scope.roots_by_name[r->name_].push_back(r.get());
+    }
     for (auto& p : scope.pending) {
         SceneObject* o = resolve_in_scope(p.ref, scope);
         if (!o) fail(p.place, "no object \"" + p.ref + "\"");

@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/class_builder.h"
 #include "engine/core/log.h"
@@ -26,7 +27,9 @@ World::World() : prefs_(std::make_unique<PrefStore>(PrefStore::in_memory())) {}
 World::~World() {
     scheduler_.clear();
     // Components may reach the world and its systems while they go.
-    while (!roots_.empty()) destroy_tree_now(*roots_.back());
+    std::vector<SceneObject*> all;
+    for (auto& r : roots_) all.push_back(r.get());
+    destroy_trees_now(all);
     templates_.clear();
     systems_by_type_.clear();
     systems_.clear();
@@ -203,14 +206,16 @@ void World::release_component(Component& c) {
         }
 }
 
-void World::destroy_tree_now(SceneObject& object) {
+void World::destroy_tree_now(SceneObject& object) { destroy_trees_now({&object}); }
+
+void World::destroy_trees_now(const std::vector<SceneObject*>& tops) {
     std::vector<SceneObject*> tree;
     std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
         o.dying_ = true;
         tree.push_back(&o);
         for (auto& ch : o.children_) collect(*ch);
     };
-    collect(object);
+    for (SceneObject* t : tops) collect(*t);
     std::vector<Handle<Component>> comps;
     for (SceneObject* o : tree)
         for (auto& c : o->components_) comps.push_back(c.get());
@@ -224,10 +229,24 @@ void World::destroy_tree_now(SceneObject& object) {
             c->created_ = false;
             c->on_destroy();
         }
-    Handle<SceneObject> alive(&object);
-    if (!alive) return;
-    auto owned = detach(object);
-    owned.reset();
+    // Hooks may have destroyed some of them already.
+    std::unordered_set<SceneObject*> root_tops;
+    std::vector<std::unique_ptr<SceneObject>> doomed;
+    std::vector<Handle<SceneObject>> alive(tops.begin(), tops.end());
+    for (auto& h : alive)
+        if (SceneObject* o = h.get()) {
+            if (o->parent_)
+                doomed.push_back(detach(*o));
+            else
+                root_tops.insert(o);
+        }
+    // Roots go in one pass: a scene's worth of roots one by one would be quadratic.
+    std::erase_if(roots_, [&](std::unique_ptr<SceneObject>& r) {
+        if (!root_tops.count(r.get())) return false;
+        doomed.push_back(std::move(r));
+        return true;
+    });
+    doomed.clear();
 }
 
 void World::flush_destruction() {
@@ -499,11 +518,10 @@ LoadResult World::load_scene_now(int index) {
 
 void World::unload_scene() {
     for (auto& s : systems_) s->on_scene_unloading();
-    std::vector<Handle<SceneObject>> doomed;
+    std::vector<SceneObject*> doomed;
     for (auto& r : roots_)
         if (!r->survives_) doomed.push_back(r.get());
-    for (auto& h : doomed)
-        if (SceneObject* o = h.get()) destroy_tree_now(*o);
+    destroy_trees_now(doomed);
     templates_.clear();
     destroy_objects_.clear();
     destroy_components_.clear();

@@ -152,6 +152,7 @@ public:
 
 private:
     void destroy_tree_now(SceneObject& object);
+    void destroy_trees_now(const std::vector<SceneObject*>& tops);
     void release_component(Component& c);
     void component_live_check(Component& c);
     void queue_start(Component& c);
