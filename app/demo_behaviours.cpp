@@ -58,10 +58,29 @@ private:
 };
 CRANE_CLASS(DemoSceneTimer)
 
+// A menu button's target: goes to the named scene.
+class DemoMenu : public Behaviour {
+public:
+    void GoTo(const std::string& scene) {
+        Log::info("Menu: going to " + scene);
+        world().load_scene(scene);
+    }
+    static void describe(ClassBuilder<DemoMenu>& c) { c.operation("GoTo", &DemoMenu::GoTo); }
+};
+CRANE_CLASS(DemoMenu)
+
 // Lives across scene loads and keeps a count in the preference store.
 class DemoVisitCounter : public Behaviour {
 public:
-    void on_create() override { object().set_survives_loads(true); }
+    void on_create() override {
+        // The scene that brings it is visited again and again: keep the first one only.
+        if (keeper_ && keeper_.get() != this) {
+            world().destroy(object());
+            return;
+        }
+        keeper_ = this;
+        object().set_survives_loads(true);
+    }
     void on_frame() override {
         if (world().scene_name() == last_scene_) return;
         last_scene_ = world().scene_name();
@@ -71,6 +90,7 @@ public:
     }
 
 private:
+    static inline Handle<DemoVisitCounter> keeper_;
     std::string last_scene_;
 };
 CRANE_CLASS(DemoVisitCounter)

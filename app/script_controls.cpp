@@ -1,14 +1,16 @@
 #include "app/script_controls.h"
 
 #include "engine/core/world.h"
+#include "engine/ui/ui_system.h"
 
 namespace crane {
 
-void install_script_controls(World&) {}
+void install_script_controls(World& world) { world.system<ui::UiSystem>(); }
 
-bool script_press(World&, SceneObject&, std::string& why) {
-    why = "buttons are not available in this build";
-    return false;
+bool script_press(World& world, SceneObject& button, std::string& why) {
+    auto r = world.system<ui::UiSystem>().press_button(button);
+    if (!r) why = r.reason;
+    return r.ok;
 }
 
 bool script_tap(World&, SceneObject&, std::string& why) {
@@ -16,9 +18,19 @@ bool script_tap(World&, SceneObject&, std::string& why) {
     return false;
 }
 
-bool script_pointer(World&, const std::string&, Vec2, std::string& why) {
-    why = "pointer input is not available in this build";
-    return false;
+bool script_pointer(World& world, const std::string& phase, Vec2 position, std::string& why) {
+    auto& ui = world.system<ui::UiSystem>();
+    if (phase == "down")
+        ui.pointer_down(0, position);
+    else if (phase == "drag")
+        ui.pointer_drag(0, position);
+    else if (phase == "up")
+        ui.pointer_up(0, position);
+    else {
+        why = "unknown pointer phase \"" + phase + "\"";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace crane

@@ -400,7 +400,8 @@ void World::run_pending_starts() {
             Component* c = h.get();
             if (!c) continue;
             c->start_queued_ = false;
-            if (c->started_ || !c->is_live()) continue;
+            // An object on its way out never starts.
+            if (c->started_ || !c->is_live() || c->owner_->destroy_queued_) continue;
             c->started_ = true;
             c->on_start();
             if (!h) continue;
