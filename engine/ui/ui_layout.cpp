@@ -102,7 +102,7 @@ void UiLayout::lay_out_children(SceneObject& o, Vec2 parent_size, Vec2 parent_pi
         SceneObject& ch = *o.child(i);
         RectBox* r = ch.get_component<RectBox>();
         if (!r) {
-            lay_out_children(ch, {0, 0}, {0.5f, 0.5f});
+            lay_out_children(ch, parent_size, parent_pivot);
             continue;
         }
         Transform& t = ch.transform();
@@ -144,8 +144,6 @@ ScreenRect UiLayout::screen_rect(const RectBox& box) {
                 pivot = r->pivot;
             } else {
                 m = m * t.local_matrix();
-                size = {0, 0};
-                pivot = {0.5f, 0.5f};
             }
         }
     } else {

@@ -3,8 +3,8 @@
 // frame hooks) and before every pointer event; game code that moved something and wants
 // its transform now calls refresh itself.
 //
-// An object without a RectBox below a canvas keeps its transform; its children see a
-// zero-size rectangle at its origin. A transform moved by code (not through the rect)
+// An object without a RectBox below a canvas keeps its transform and hands its parent's
+// rectangle on to its children, moved with it: a plain group. A transform moved by code (not through the rect)
 // since the last pass is taken into anchored_position, so tweens on transforms stick.
 #include "engine/ui/rect_box.h"
 

@@ -34,7 +34,8 @@ const char* layout_scene = R"({"objects": [
       {"name": "Header", "components": [{"type": "RectBox", "anchor_min": [0, 1], "anchor_max": [1, 1],
          "pivot": [0.5, 1], "size": [0, 40]}]}]},
     {"name": "Plain", "position": [7, 3, 0], "children": [
-      {"name": "UnderPlain", "components": [{"type": "RectBox", "anchored_position": [1, 1], "size": [10, 10]}]}]},
+      {"name": "UnderPlain", "components": [{"type": "RectBox", "anchor_min": [0, 0], "anchor_max": [0, 0],
+         "pivot": [0, 0], "anchored_position": [1, 1], "size": [10, 10]}]}]},
     {"name": "Doubled", "scale": [2, 2, 1], "components": [{"type": "RectBox", "anchor_min": [0, 0],
        "anchor_max": [0, 0], "pivot": [0, 0], "anchored_position": [100, 100], "size": [10, 20]}], "children": [
       {"name": "Inner", "components": [{"type": "RectBox", "anchor_min": [1, 1], "anchor_max": [1, 1],
@@ -85,9 +86,10 @@ TEST_P(CanvasScaling, PivotsLandOnTheirScreenPixels) {
     expect_rect(rect("UI/Panel/Footer"), {w / 2 - 15 * s, 14 * s}, {w / 2 + 15 * s, 24 * s}, at + " footer");
     expect_near(pos("UI/Panel/Header"), {w / 2, h - 10 * s}, at + " header");
     expect_rect(rect("UI/Panel/Header"), {10 * s, h - 50 * s}, {w - 10 * s, h - 10 * s}, at + " header");
-    // No rectangle: the transform stays as written, its children hang on its origin.
+    // No rectangle: the transform stays as written; its children use the canvas's, moved with it.
     expect_near(pos("UI/Plain"), {w / 2 + 7 * s, h / 2 + 3 * s}, at + " plain");
-    expect_near(pos("UI/Plain/UnderPlain"), {w / 2 + 8 * s, h / 2 + 4 * s}, at + " under plain");
+    expect_near(pos("UI/Plain/UnderPlain"), {8 * s, 4 * s}, at + " under plain");
+    expect_rect(rect("UI/Plain/UnderPlain"), {8 * s, 4 * s}, {18 * s, 14 * s}, at + " under plain");
     // A scaled object's rectangle and children scale with it.
     expect_rect(rect("UI/Doubled"), {100 * s, 100 * s}, {120 * s, 140 * s}, at + " doubled");
     expect_near(pos("UI/Doubled/Inner"), {120 * s, 140 * s}, at + " inner of doubled");
