@@ -188,29 +188,30 @@ std::unique_ptr<SceneObject> SceneLoader::build_object(const nlohmann::json& j, 
 void SceneLoader::apply_object_keys(SceneObject& o, const nlohmann::json& j, Scope& scope, bool in_template,
                                     const std::string& place) {
     auto vec3 = [&](const char* key, Vec3 fallback) {
-        if (!j.contains(key)) return fallback;
-        const auto& v = j[key];
+        auto found = j.find(key);
+        if (found == j.end()) return fallback;
+        const auto& v = *found;
         if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
             fail(place + "." + key, "expected [x, y, z]");
         return Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
     };
-    if (j.contains("name")) {
-        if (!j["name"].is_string()) fail(place + ".name", "expected text");
-        o.name_ = j["name"].get<std::string>();
+    if (auto f_name = j.find("name"); f_name != j.end()) {
+        if (!(*f_name).is_string()) fail(place + ".name", "expected text");
+        o.name_ = (*f_name).get<std::string>();
     }
     if (o.name_.find('/') != std::string::npos) fail(place + ".name", "a name cannot contain '/'");
-    if (j.contains("id")) {
-        if (!j["id"].is_string()) fail(place + ".id", "expected text");
-        const auto id = j["id"].get<std::string>();
+    if (auto f_id = j.find("id"); f_id != j.end()) {
+        if (!(*f_id).is_string()) fail(place + ".id", "expected text");
+        const auto id = (*f_id).get<std::string>();
         if (scope.ids.count(id)) fail(place + ".id", "id \"" + id + "\" is used twice");
         scope.ids[id] = &o;
     }
-    if (j.contains("tag")) {
-        if (!j["tag"].is_string()) fail(place + ".tag", "expected text");
-        o.tag_ = j["tag"].get<std::string>();
+    if (auto f_tag = j.find("tag"); f_tag != j.end()) {
+        if (!(*f_tag).is_string()) fail(place + ".tag", "expected text");
+        o.tag_ = (*f_tag).get<std::string>();
     }
-    if (j.contains("layer")) {
-        const auto& l = j["layer"];
+    if (auto f_layer = j.find("layer"); f_layer != j.end()) {
+        const auto& l = (*f_layer);
         int layer = -1;
         if (l.is_number_integer()) {
             layer = l.get<int>();
@@ -223,20 +224,20 @@ void SceneLoader::apply_object_keys(SceneObject& o, const nlohmann::json& j, Sco
         if (layer < 0 || layer > 31) fail(place + ".layer", "layer " + std::to_string(layer) + " is outside 0..31");
         o.layer_ = layer;
     }
-    if (j.contains("active")) {
-        if (!j["active"].is_boolean()) fail(place + ".active", "expected true or false");
-        o.active_self_ = j["active"].get<bool>();
+    if (auto f_active = j.find("active"); f_active != j.end()) {
+        if (!(*f_active).is_boolean()) fail(place + ".active", "expected true or false");
+        o.active_self_ = (*f_active).get<bool>();
     }
-    if (j.contains("survives")) {
-        if (!j["survives"].is_boolean()) fail(place + ".survives", "expected true or false");
-        o.survives_ = j["survives"].get<bool>();
+    if (auto f_survives = j.find("survives"); f_survives != j.end()) {
+        if (!(*f_survives).is_boolean()) fail(place + ".survives", "expected true or false");
+        o.survives_ = (*f_survives).get<bool>();
     }
     o.transform_.local_position_ = vec3("position", o.transform_.local_position_);
-    if (j.contains("rotation")) o.transform_.local_rotation_ = quat_from_euler(vec3("rotation", {}));
+    if (j.find("rotation") != j.end()) o.transform_.local_rotation_ = quat_from_euler(vec3("rotation", {}));
     o.transform_.local_scale_ = vec3("scale", o.transform_.local_scale_);
 
-    if (j.contains("components")) {
-        const auto& comps = j["components"];
+    if (auto f_components = j.find("components"); f_components != j.end()) {
+        const auto& comps = (*f_components);
         if (!comps.is_array()) fail(place + ".components", "expected a list of components");
         for (std::size_t i = 0; i < comps.size(); ++i) {
             const std::string cplace = place + ".components[" + std::to_string(i) + "]";
@@ -253,7 +254,8 @@ void SceneLoader::apply_object_keys(SceneObject& o, const nlohmann::json& j, Sco
             Context ctx(*this, scope);
             for (auto it = cj.begin(); it != cj.end(); ++it) {
                 if (it.key() == "type") continue;
-                ctx.place = cplace + "." + it.key();
+                // Reuses the buffer: one allocation per load, not per field.
+                ctx.place.assign(cplace).append(".").append(it.key());
                 if (it.key() == "enabled") {
                     if (!it->is_boolean()) fail(ctx.place, "expected true or false");
                     c->enabled_ = it->get<bool>();
@@ -266,8 +268,8 @@ void SceneLoader::apply_object_keys(SceneObject& o, const nlohmann::json& j, Sco
             o.components_.push_back(std::move(c));
         }
     }
-    if (j.contains("children")) {
-        const auto& ch = j["children"];
+    if (auto f_children = j.find("children"); f_children != j.end()) {
+        const auto& ch = (*f_children);
         if (!ch.is_array()) fail(place + ".children", "expected a list of objects");
         for (std::size_t i = 0; i < ch.size(); ++i) {
             auto child = build_object(ch[i], scope, in_template, place + ".children[" + std::to_string(i) + "]");
