@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "app/script_controls.h"
+#include "app/windowed_loop.h"
 #include "engine/platform/app_identity.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/random.h"
@@ -50,12 +51,19 @@ bool GameSession::start() {
     return true;
 }
 
-void GameSession::frame() { world_->run_frame(frame_seconds_); }
+void GameSession::frame() {
+    if (frame_driver_)
+        frame_driver_();
+    else
+        world_->run_frame(frame_seconds_);
+}
 
 int GameSession::run() {
-    if (!options_.headless) {
-        // The window comes with the renderer; until then the game runs headless.
-        Log::warning("This build has no window yet; running headless");
+    const bool windowed = !options_.headless && display_available();
+    if (!options_.headless && !windowed) {
+        Log::warning("No display: running headless");
+        std::fprintf(stderr, "crane: no display here; running headless\n");
+        options_.headless = true;
         if (!options_.frames && !options_.seconds && options_.script.empty()) options_.seconds = 30;
     }
     Script script;
@@ -69,6 +77,15 @@ int GameSession::run() {
     }
     if (!start()) return 2;
 
+    std::unique_ptr<GameWindow> window;
+    if (windowed) {
+        std::string why;
+        window = open_game_window(*this, why);
+        if (!window) {
+            Log::warning("No window (" + why + "): running headless");
+            options_.headless = true;
+        }
+    }
     int status = 0;
     if (!options_.script.empty()) {
         status = run_script(script);
@@ -79,6 +96,7 @@ int GameSession::run() {
         for (long long i = 0; (limit < 0 || i < limit) && !world_->quit_requested(); ++i) frame();
     }
     world_->quit();
+    window.reset();
     return status;
 }
 
@@ -149,6 +167,11 @@ int GameSession::execute(const ScriptCommand& c, const std::string& file) {
             return bad("no scene \"" + target + "\" in the game's scene list");
         world_->load_scene(index);
         frame();  // the load happens at the end of a frame
+        return 0;
+    }
+    if (cmd == "screenshot") {
+        std::string why;
+        if (!script_screenshot(w[1], why)) return fail_expectation(c, file, why);
         return 0;
     }
     if (cmd == "quit") {

@@ -1,6 +1,7 @@
 #pragma once
 // One run of the game: profile, preference store, the first scene, the frame loop and,
 // when given, the automation script that drives it.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,8 +23,12 @@ public:
     World& world() { return *world_; }
     // Loads the profile and the first scene; false (with the message logged) on bad input.
     bool start();
+    // One frame: the window's driver when one is set (events, world, drawing), else a
+    // plain fixed frame of the world.
     void frame();
     double frame_seconds() const { return frame_seconds_; }
+    void set_frame_driver(std::function<void()> driver) { frame_driver_ = std::move(driver); }
+    const Options& options() const { return options_; }
 
     // One script command; returns 0 to go on, or an exit status to stop with.
     int execute(const ScriptCommand& command, const std::string& file);
@@ -38,6 +43,7 @@ private:
     std::size_t log_mark_ = 0;  // "expect log" looks at lines from here on
     double frame_seconds_ = 1.0 / 60.0;
     bool quit_ = false;
+    std::function<void()> frame_driver_;
 };
 
 // Resolves a game name to the asset folder of the source tree or of an installed build.

@@ -86,6 +86,7 @@ std::string check(const std::vector<std::string>& w) {
         return "unknown expectation \"" + what + "\"";
     }
     if (c == "load") return need(2, "load NAME|INDEX");
+    if (c == "screenshot") return need(2, "screenshot FILE");
     if (c == "quit") return need(1, "quit");
     return "unknown command \"" + c + "\"";
 }

@@ -5,6 +5,23 @@
 
 namespace crane {
 
+namespace {
+ScreenshotTaker& screenshot_taker() {
+    static ScreenshotTaker t;
+    return t;
+}
+}  // namespace
+
+void set_screenshot_taker(ScreenshotTaker taker) { screenshot_taker() = std::move(taker); }
+
+bool script_screenshot(const std::string& file, std::string& why) {
+    if (!screenshot_taker()) {
+        why = "screenshots need a window (this run has none)";
+        return false;
+    }
+    return screenshot_taker()(file, why);
+}
+
 void install_script_controls(World& world) { world.system<ui::UiSystem>(); }
 
 bool script_press(World& world, SceneObject& button, std::string& why) {

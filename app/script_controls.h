@@ -4,6 +4,8 @@
 
 #include "engine/core/math.h"
 
+#include <functional>
+
 namespace crane {
 
 class World;
@@ -17,5 +19,10 @@ bool script_press(World& world, SceneObject& button, std::string& why);
 bool script_tap(World& world, SceneObject& target, std::string& why);
 // phase: down, drag or up; screen pixels, origin bottom-left.
 bool script_pointer(World& world, const std::string& phase, Vec2 position, std::string& why);
+
+// Writes a PNG of the window; the windowed loop installs it. Without one, screenshots fail.
+using ScreenshotTaker = std::function<bool(const std::string& file, std::string& why)>;
+void set_screenshot_taker(ScreenshotTaker taker);
+bool script_screenshot(const std::string& file, std::string& why);
 
 }  // namespace crane
