@@ -2,6 +2,9 @@
 // The root of a UI: a screen-space overlay scaled from a reference resolution.
 // The component's enabled flag is the canvas's: a disabled canvas draws nothing and
 // takes no pointer events. Higher sort_order draws on top.
+// A root canvas sits at the screen centre with its scale factor as its scale and owns
+// the fields of a RectBox on its object. A canvas inside another is laid out as part of
+// it, but its own sort_order and enabled flag hold for what lies below it.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 

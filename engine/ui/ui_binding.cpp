@@ -23,10 +23,12 @@ std::string argument_text(const Argument& a) {
 Argument argument_from_json(const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_null()) return Argument::none();
     if (j.is_boolean()) return Argument::of(j.get<bool>());
+    if (j.is_number_unsigned()) {
+        if (j.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)) ctx.fail("int out of range");
+        return Argument::of(static_cast<int>(j.get<unsigned long long>()));
+    }
     if (j.is_number_integer()) {
-        const auto x = j.is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(
-                                                    j.get<unsigned long long>(), static_cast<unsigned long long>(LLONG_MAX)))
-                                              : j.get<long long>();
+        const auto x = j.get<long long>();
         if (x < INT_MIN || x > INT_MAX) ctx.fail("int out of range");
         return Argument::of(static_cast<int>(x));
     }

@@ -112,6 +112,7 @@ TEST(UiBindings, BadBindingsFailTheLoadNamingThePlace) {
         {probe_call("TakeBool", "1"), at + ".argument: UiTestProbe.TakeBool takes bool, given int"},
         {probe_call("Ping", "3"), at + ".argument: UiTestProbe.Ping takes no argument, given int"},
         {probe_call("TakeText"), at + ": UiTestProbe.TakeText takes text, given no argument"},
+        {probe_call("TakeInt", "3000000000"), at + ".argument: int out of range"},
         {probe_call("TakeInt", "[1]"), at + ".argument: expected an int, float, bool or text argument"},
         {R"({"target": "Probe", "class": "UiTestProbe", "operation": "Ping", "args": 1})", at + ".args: unknown key"},
         {R"({"class": "UiTestProbe", "operation": "Ping"})", at + ": a binding needs \"target\""},
