@@ -1,0 +1,12 @@
+#pragma once
+// The scene's main camera, for behaviours that face it or take its orientation.
+namespace crane {
+
+class Transform;
+class World;
+
+// The main camera's transform (engine/physics/camera.h says which camera that is);
+// null when the scene has none.
+Transform* find_main_camera(World& world);
+
+}  // namespace crane
