@@ -37,7 +37,7 @@ public:
     std::string interstitialUnitId;
     std::string rewardedUnitId;
     std::string bannerUnitId;
-    BannerPosition bannerPosition = BannerPosition::bottom_center;
+    BannerPosition bannerPosition = BannerPosition::bottom_centre;
     bool isUsedAdService = false;
 
     // --- found at creation ---

@@ -19,7 +19,7 @@ namespace crane {
 
 enum class AdKind { interstitial, rewarded, banner };
 
-enum class BannerPosition { top_left, top_center, top_right, centered, bottom_left, bottom_center, bottom_right };
+enum class BannerPosition { top_left, top_centre, top_right, centred, bottom_left, bottom_centre, bottom_right };
 
 const char* ad_kind_name(AdKind kind);
 const char* banner_position_name(BannerPosition position);
@@ -121,5 +121,5 @@ private:
 
 }  // namespace crane
 
-CRANE_ENUM_NAMES(crane::BannerPosition, "top_left", "top_center", "top_right", "centered", "bottom_left",
-                 "bottom_center", "bottom_right")
+CRANE_ENUM_NAMES(crane::BannerPosition, "top_left", "top_centre", "top_right", "centred", "bottom_left",
+                 "bottom_centre", "bottom_right")

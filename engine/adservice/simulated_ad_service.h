@@ -114,7 +114,7 @@ public:
     std::size_t pending_events() const { return queue_.size(); }
 
     struct Banner {
-        BannerPosition position = BannerPosition::bottom_center;
+        BannerPosition position = BannerPosition::bottom_centre;
         bool filled = false;   // false: the banner stays empty (no fill)
         bool visible = false;
     };

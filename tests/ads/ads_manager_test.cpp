@@ -256,6 +256,17 @@ TEST(OrvekAdsManager, TheBannerComesTwoSecondsOfGameTimeAfterShowBanner) {
     EXPECT_EQ(b.requests("create_banner"), 2u);
 }
 
+TEST(OrvekAdsManager, TheBannerSitsAtTheBottomCentreUnlessTheSceneSaysOtherwise) {
+    AdsBench b;
+    nlohmann::json m = manager_object({{"isNeedBanner", true}});
+    m["components"][0].erase("bannerPosition");
+    ASSERT_TRUE(b.load({ads_fixture("event_system"), m}));
+    b.settle();
+    b.manager().CreateBanner();
+    EXPECT_EQ(b.requests("create_banner ban-1 bottom_centre"), 1u);
+    EXPECT_EQ(b.requests("show_banner ban-1"), 1u);
+}
+
 TEST(OrvekAdsManager, AFailedLoadIsRequestedAgainThreeSecondsLater) {
     SKIP_IN_DEVELOPMENT_BUILDS();
     for (const AdKind kind : {AdKind::interstitial, AdKind::rewarded}) {

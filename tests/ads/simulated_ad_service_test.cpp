@@ -280,23 +280,23 @@ TEST(SimulatedAdService, BannersAreCreatedShownAndDestroyed) {
     EXPECT_EQ(b.sim->banner("ban"), nullptr);  // before initialisation: ignored
     EXPECT_TRUE(b.fw.log().contains(LogLevel::warning, "banner"));
     b.initialise();
-    b.sim->create_banner("ban", BannerPosition::bottom_center);
+    b.sim->create_banner("ban", BannerPosition::bottom_centre);
     ASSERT_NE(b.sim->banner("ban"), nullptr);
     EXPECT_FALSE(b.sim->banner("ban")->visible);
     EXPECT_TRUE(b.sim->banner("ban")->filled);
-    EXPECT_EQ(b.sim->banner("ban")->position, BannerPosition::bottom_center);
+    EXPECT_EQ(b.sim->banner("ban")->position, BannerPosition::bottom_centre);
     b.sim->show_banner("ban");
     EXPECT_TRUE(b.sim->banner("ban")->visible);
     b.sim->destroy_banner("ban");
     EXPECT_EQ(b.sim->banner("ban"), nullptr);
     b.sim->show_banner("ban");  // nothing to show: harmless
     b.sim->set_fill_rate(AdKind::banner, 0);
-    b.sim->create_banner("ban", BannerPosition::centered);
+    b.sim->create_banner("ban", BannerPosition::centred);
     EXPECT_FALSE(b.sim->banner("ban")->filled);
     EXPECT_EQ(b.sim->requests(),
               (std::vector<std::string>{"create_banner ban top_left", "set_sdk_key", "initialise",
-                                        "create_banner ban bottom_center", "show_banner ban", "destroy_banner ban",
-                                        "show_banner ban", "create_banner ban centered"}));
+                                        "create_banner ban bottom_centre", "show_banner ban", "destroy_banner ban",
+                                        "show_banner ban", "create_banner ban centred"}));
 }
 
 // The windowed game's overlay: the player ends the advertisement.
