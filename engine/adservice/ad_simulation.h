@@ -6,7 +6,7 @@
 // When it is created it replaces the settings taken from the game profile, for requests
 // from then on. It does nothing when the world runs another service.
 #include "engine/adservice/simulated_ad_service.h"
-#include "engine/core/behaviour.h"
+#include "engine/core/component.h"
 #include "engine/core/class_builder.h"
 
 namespace crane {
