@@ -67,9 +67,9 @@ SceneObject& FixtureWorld::object(std::string_view path) {
     SceneObject* o = world_.find_path(path);
     if (!o) {
         ADD_FAILURE() << "no object at " << path;
-        static SceneObject* none = nullptr;
-        if (!none) none = &world_.create_object("missing");
-        return *none;
+        // A stand-in of this world, so a failing test goes on without touching freed memory.
+        if (!missing_) missing_ = &world_.create_object("missing");
+        return *missing_.get();
     }
     return *o;
 }

@@ -40,6 +40,7 @@ public:
 private:
     LogCapture log_;
     World world_;
+    Handle<SceneObject> missing_;
 };
 
 }  // namespace crane::test
