@@ -1,0 +1,98 @@
+#pragma once
+// The bridge menu: money, the bridges of the chosen location and the levels of the
+// chosen bridge, the reward button, bridge purchases, and the start of a level. All
+// that outlives a visit is in the progress keys.
+#include <string>
+#include <vector>
+
+#include "engine/core/asset_ref.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/class_builder.h"
+#include "engine/core/handle.h"
+
+namespace crane {
+
+class BB_menu : public Behaviour {
+public:
+    std::vector<SpriteRef> Stars;
+    SpriteRef Locked;
+    SpriteRef Open;
+    std::vector<Handle<SceneObject>> UI_Locations;
+    // Each: a Button, child 0 the open look, child 1 the locked look. At least 4.
+    std::vector<Handle<SceneObject>> UI_Bridges;
+    // Each: a Button, child 0 the playable look, child 2 the locked look. At least 10.
+    std::vector<Handle<SceneObject>> UI_Levels;
+    std::vector<Handle<SceneObject>> UI_BridgeCost;  // at least 3
+    int ChosenLocation = 0;
+    int ChosenBridge = 0;
+    int ChosenLevel = 0;
+    int i = 0;
+    int MaxBridges = 0;
+    int MaxLevels = 0;
+    int money = 0;
+    Handle<SceneObject> MoneyText;
+    Handle<SceneObject> BridgePanel;
+    Handle<SceneObject> LevelsPanel;
+    Handle<SceneObject> LoadingPanel;
+    Handle<SceneObject> LoadingAdsPanel;
+    TemplateRef RewardTemplate;
+
+    static constexpr const char* mission_scene = "BridgeConstructionLevel";
+    static constexpr double loading_ads_seconds = 3.0;
+    static constexpr int level_button_count = 10;
+    static constexpr int bridge_button_count = 4;
+    static constexpr int cost_label_count = 3;
+
+    void on_start() override;
+    void on_frame() override;
+
+    void Butt_SelectLocation(int q);
+    void Butt_SelectBridge(int q);
+    void Butt_SelectLevel(int q);
+    // Buys locked bridge q of the chosen location at its stored price.
+    void Butt_BuyBridge(int q);
+    void ButtonReward();
+    void HideLoadingAdsPanel();
+    void EarnSomeMoney();
+    void ForTestPurposes();
+
+    void ArrangeBridges();
+    void ArrangeLevels();
+    void EnableLevels(int MaxLvl);
+
+    static void describe(ClassBuilder<BB_menu>& c) {
+        c.field("Stars", &BB_menu::Stars)
+            .field("Locked", &BB_menu::Locked)
+            .field("Open", &BB_menu::Open)
+            .field("UI_Locations", &BB_menu::UI_Locations)
+            .field("UI_Bridges", &BB_menu::UI_Bridges)
+            .field("UI_Levels", &BB_menu::UI_Levels)
+            .field("UI_BridgeCost", &BB_menu::UI_BridgeCost)
+            .field("ChosenLocation", &BB_menu::ChosenLocation)
+            .field("ChosenBridge", &BB_menu::ChosenBridge)
+            .field("ChosenLevel", &BB_menu::ChosenLevel)
+            .field("i", &BB_menu::i)
+            .field("MaxBridges", &BB_menu::MaxBridges)
+            .field("MaxLevels", &BB_menu::MaxLevels)
+            .field("money", &BB_menu::money)
+            .field("MoneyText", &BB_menu::MoneyText)
+            .field("BridgePanel", &BB_menu::BridgePanel)
+            .field("LevelsPanel", &BB_menu::LevelsPanel)
+            .field("LoadingPanel", &BB_menu::LoadingPanel)
+            .field("LoadingAdsPanel", &BB_menu::LoadingAdsPanel)
+            .field("RewardTemplate", &BB_menu::RewardTemplate)
+            .operation("Butt_SelectLocation", &BB_menu::Butt_SelectLocation)
+            .operation("Butt_SelectBridge", &BB_menu::Butt_SelectBridge)
+            .operation("Butt_SelectLevel", &BB_menu::Butt_SelectLevel)
+            .operation("Butt_BuyBridge", &BB_menu::Butt_BuyBridge)
+            .operation("ButtonReward", &BB_menu::ButtonReward)
+            .operation("HideLoadingAdsPanel", &BB_menu::HideLoadingAdsPanel)
+            .operation("EarnSomeMoney", &BB_menu::EarnSomeMoney)
+            .operation("ForTestPurposes", &BB_menu::ForTestPurposes);
+    }
+
+private:
+    std::string where() const;
+};
+
+}  // namespace crane
