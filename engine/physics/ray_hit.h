@@ -1,0 +1,33 @@
+#pragma once
+// Rays and what they hit.
+#include <limits>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace crane {
+
+class Collider;
+class SceneObject;
+
+// A length for rays that go on to the edge of the physics world.
+inline constexpr float unlimited_distance = std::numeric_limits<float>::infinity();
+
+struct Ray {
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{0, 0, 1};  // unit
+    Vec3 point_at(float distance) const { return origin + direction * distance; }
+};
+
+struct RayHit {
+    float distance = 0;    // from the ray's origin, world units
+    Vec3 point{0, 0, 0};
+    Vec3 normal{0, 1, 0};  // of the surface hit, facing the ray
+    Handle<Collider> collider;
+    Handle<SceneObject> object;  // the collider's own object
+
+    Collider* hit_collider() const;
+    SceneObject* hit_object() const;
+};
+
+}  // namespace crane
