@@ -180,13 +180,18 @@ TEST(OrvekAdsManager, TheFakeInterstitialWaitsForTheCloseButton) {
         const char* name;
         bool development;
         bool debug_ads;
+        bool canvas_saved_active;
     };
-    std::vector<Case> cases = {{"development build", true, false}, {"isDebugAds in a release build", false, true}};
+    std::vector<Case> cases = {{"development build", true, false, true},
+                               {"development build, canvas saved inactive", true, false, false},
+                               {"isDebugAds in a release build", false, true, true}};
     if (AppIdentity::built_for_development()) cases.pop_back();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AdsBench b(ads_profile(), c.development);
-        ASSERT_TRUE(b.load_manager({{"isDebugAds", c.debug_ads}}));
+        nlohmann::json m = manager_object({{"isDebugAds", c.debug_ads}});
+        m["children"][0]["active"] = c.canvas_saved_active;
+        ASSERT_TRUE(b.load({ads_fixture("event_system"), m}));
         b.settle();
         b.events.clear();
         b.manager().ShowInterstitial();
