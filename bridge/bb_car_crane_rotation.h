@@ -1,5 +1,6 @@
 #pragma once
 // The truck-mounted crane: slews its base and luffs its arm from the virtual axes.
+#include "bridge/crane_missing_refs.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/class_builder.h"
 #include "engine/core/handle.h"
@@ -18,6 +19,9 @@ public:
     void on_frame() override;
 
     static void describe(ClassBuilder<BB_CarCraneRotation>& c);
+
+private:
+    CraneMissingRefs refs_;
 };
 
 }  // namespace crane

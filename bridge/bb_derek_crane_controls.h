@@ -3,6 +3,8 @@
 // along world x between two limits, turns the wheels and scrolls the track textures.
 #include <vector>
 
+#include "bridge/crane_hook_lift.h"
+#include "bridge/crane_missing_refs.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/class_builder.h"
 #include "engine/core/handle.h"
@@ -29,6 +31,10 @@ public:
     void on_frame() override;
 
     static void describe(ClassBuilder<BB_DerekCraneControls>& c);
+
+private:
+    HookLift lift_;
+    CraneMissingRefs refs_;
 };
 
 }  // namespace crane

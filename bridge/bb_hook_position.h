@@ -1,6 +1,8 @@
 #pragma once
 // A hook hanging on a rope below a source point (the truck crane's arm tip, say); the
 // "VerticalHookPosition" axis lengthens or shortens the rope.
+#include "bridge/crane_hook_lift.h"
+#include "bridge/crane_missing_refs.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/class_builder.h"
 #include "engine/core/handle.h"
@@ -25,6 +27,10 @@ public:
     void on_frame() override;
 
     static void describe(ClassBuilder<BB_HookPosition>& c);
+
+private:
+    HookLift lift_;
+    CraneMissingRefs refs_;
 };
 
 }  // namespace crane

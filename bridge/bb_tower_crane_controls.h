@@ -1,6 +1,8 @@
 #pragma once
 // The tower crane on rails: slews the tower, runs the trolley along the jib, raises and
 // lowers the hook and drives the whole crane along its rails, from the virtual axes.
+#include "bridge/crane_hook_lift.h"
+#include "bridge/crane_missing_refs.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/class_builder.h"
 #include "engine/core/handle.h"
@@ -29,6 +31,10 @@ public:
     void on_frame() override;
 
     static void describe(ClassBuilder<BB_TowerCraneControls>& c);
+
+private:
+    HookLift lift_;
+    CraneMissingRefs refs_;
 };
 
 }  // namespace crane

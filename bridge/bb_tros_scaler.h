@@ -1,5 +1,6 @@
 #pragma once
 // Stretches a rope model (lying along its local z) from its anchor down to the hook.
+#include "bridge/crane_missing_refs.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/class_builder.h"
 #include "engine/core/handle.h"
@@ -14,6 +15,9 @@ public:
     void on_frame() override;
 
     static void describe(ClassBuilder<BB_TrosScaler>& c);
+
+private:
+    CraneMissingRefs refs_;
 };
 
 }  // namespace crane
