@@ -23,8 +23,8 @@ using MaterialRef = AssetRef<2>;
 struct TemplateRef {
     Handle<SceneObject> object;
     std::string name;
-    SceneObject* get() const { return object.get(); }
-    explicit operator bool() const { return object.get() != nullptr; }
+    SceneObject* get() const;
+    explicit operator bool() const { return get() != nullptr; }
 };
 
 }  // namespace crane
