@@ -72,6 +72,7 @@ void BB_BridgeDisabler::Disabler() {
     }
 }
 
-}  // namespace crane
 
-CRANE_CLASS(crane::BB_BridgeDisabler)
+CRANE_CLASS(BB_BridgeDisabler)
+
+}  // namespace crane

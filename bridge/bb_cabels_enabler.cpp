@@ -24,6 +24,7 @@ void BB_CabelsEnabler::CheckCabels() {
     }
 }
 
-}  // namespace crane
 
-CRANE_CLASS(crane::BB_CabelsEnabler)
+CRANE_CLASS(BB_CabelsEnabler)
+
+}  // namespace crane

@@ -28,6 +28,7 @@ void BB_CameraSwitcher::Button_Camera() {
     camera->transform().set_parent(view, true);
 }
 
-}  // namespace crane
 
-CRANE_CLASS(crane::BB_CameraSwitcher)
+CRANE_CLASS(BB_CameraSwitcher)
+
+}  // namespace crane

@@ -14,6 +14,7 @@ void BB_Initializer::on_start() {
     world().instantiate(*first);
 }
 
-}  // namespace crane
 
-CRANE_CLASS(crane::BB_Initializer)
+CRANE_CLASS(BB_Initializer)
+
+}  // namespace crane

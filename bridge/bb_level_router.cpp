@@ -24,6 +24,7 @@ void BB_LevelRouter::on_start() {
     world().load_scene(SceneForLocation(location));
 }
 
-}  // namespace crane
 
-CRANE_CLASS(crane::BB_LevelRouter)
+CRANE_CLASS(BB_LevelRouter)
+
+}  // namespace crane

@@ -202,6 +202,7 @@ void BB_menu::EnableLevels(int MaxLvl) {
     for (int n = 0; n < count; ++n) set_active(UI_Levels[static_cast<std::size_t>(n)], n < MaxLvl);
 }
 
-}  // namespace crane
 
-CRANE_CLASS(crane::BB_menu)
+CRANE_CLASS(BB_menu)
+
+}  // namespace crane

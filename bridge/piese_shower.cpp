@@ -16,6 +16,7 @@ void PieseShower::Show(int num) {
     }
 }
 
-}  // namespace crane
 
-CRANE_CLASS(crane::PieseShower)
+CRANE_CLASS(PieseShower)
+
+}  // namespace crane
