@@ -667,6 +667,12 @@ void PhysicsWorld::sync_body(BodySlot& b) {
     b.rb->setWorldTransform(frame);
     b.kinematic_velocity = to_vec(frame.getOrigin() - prev.getOrigin()) / static_cast<float>(step_dt_);
     b.kinematic_moved_step = step_index_;
+    // Bullet wakes what a moving kinematic body touches, not what hangs from it.
+    for (auto& j : joints_) {
+        if (!j->constraint) continue;
+        BodySlot* other = j->a == &b ? j->b : j->b == &b ? j->a : nullptr;
+        if (other && other->dynamic) other->rb->activate(true);
+    }
 }
 
 Vec3 PhysicsWorld::body_velocity(const BodySlot& b) const {
