@@ -1,0 +1,48 @@
+#include "engine/render/image_file.h"
+
+#include <cstring>
+
+#include "engine/render/stb_libraries.h"
+
+namespace crane::render {
+
+std::optional<RgbaImage> read_image(const std::filesystem::path& file, std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    if (!data) {
+        const char* why = stbi_failure_reason();
+        error = file.string() + ": " + (why ? why : "cannot read");
+        return std::nullopt;
+    }
+    RgbaImage img;
+    img.width = w;
+    img.height = h;
+    img.pixels.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(data);
+    return img;
+}
+
+bool write_png(const std::filesystem::path& file, const RgbaImage& image, std::string& error) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+        error = "empty picture";
+        return false;
+    }
+    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
+        error = "cannot write " + file.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool is_plain_asset_name(std::string_view name) {
+    if (name.empty() || name.front() == '.' || name.size() > 200) return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+                        c == '_' || c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return name.find("..") == std::string_view::npos;
+}
+
+}  // namespace crane::render

@@ -1,0 +1,30 @@
+#pragma once
+// Pictures as 8-bit RGBA rows, first row at the top: decoded with stb_image, written as
+// PNG with stb_image_write.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace crane::render {
+
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // width * height * 4, top row first
+
+    const uint8_t* at(int x, int y) const { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
+};
+
+// nullopt with the reason in error when the file is missing or not an image.
+std::optional<RgbaImage> read_image(const std::filesystem::path& file, std::string& error);
+bool write_png(const std::filesystem::path& file, const RgbaImage& image, std::string& error);
+
+// A name from scene data that may become a file name: letters, digits, space, '_', '-'
+// and '.', not starting with '.'. Anything else (a slash, "..") could reach outside
+// the asset folder, so such names never touch the disk.
+bool is_plain_asset_name(std::string_view name);
+
+}  // namespace crane::render

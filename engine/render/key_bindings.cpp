@@ -1,0 +1,122 @@
+#include "engine/render/key_bindings.h"
+
+#include <algorithm>
+#include <map>
+
+#include <SDL2/SDL_keyboard.h>
+
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/canvas.h"
+
+namespace crane::render {
+
+KeyBindings KeyBindings::crane_defaults() {
+    KeyBindings b;
+    b.axes = {
+        {SDL_SCANCODE_W, "Vertical2", 1, "trolley or boom forward"},
+        {SDL_SCANCODE_UP, "Vertical2", 1, "trolley or boom forward"},
+        {SDL_SCANCODE_S, "Vertical2", -1, "trolley or boom back"},
+        {SDL_SCANCODE_DOWN, "Vertical2", -1, "trolley or boom back"},
+        {SDL_SCANCODE_D, "Horizontal2", 1, "turn right"},
+        {SDL_SCANCODE_RIGHT, "Horizontal2", 1, "turn right"},
+        {SDL_SCANCODE_A, "Horizontal2", -1, "turn left"},
+        {SDL_SCANCODE_LEFT, "Horizontal2", -1, "turn left"},
+        {SDL_SCANCODE_E, "Moving", 1, "drive forward"},
+        {SDL_SCANCODE_Q, "Moving", -1, "drive back"},
+        {SDL_SCANCODE_R, "VerticalHookPosition", 1, "hook up"},
+        {SDL_SCANCODE_F, "VerticalHookPosition", -1, "hook down"},
+    };
+    b.buttons = {
+        {SDL_SCANCODE_SPACE, {"PausePressed"}, "pause", true},
+        {SDL_SCANCODE_P, {"PausePressed"}, "pause", true},
+        {SDL_SCANCODE_C, {"Button_Camera"}, "next camera", false},
+    };
+    return b;
+}
+
+std::vector<std::string> KeyBindings::help_lines() const {
+    std::vector<std::pair<std::string, std::string>> lines;  // purpose, keys
+    auto add = [&](const std::string& purpose, SDL_Scancode key) {
+        const std::string name = SDL_GetScancodeName(key);
+        for (auto& [p, keys] : lines)
+            if (p == purpose) {
+                keys += " / " + name;
+                return;
+            }
+        lines.emplace_back(purpose, name);
+    };
+    for (const auto& a : axes) add(a.purpose, a.key);
+    for (const auto& k : buttons) add(k.purpose, k.key);
+    add("full screen", SDL_SCANCODE_F11);
+    std::vector<std::string> out;
+    for (const auto& [purpose, keys] : lines) out.push_back(keys + ": " + purpose);
+    return out;
+}
+
+bool KeyboardState::held(SDL_Scancode key) const { return std::find(held_.begin(), held_.end(), key) != held_.end(); }
+
+void KeyboardState::write_axis(const std::string& axis, World& world) const {
+    float v = 0;
+    for (const auto& a : bindings_.axes)
+        if (a.axis == axis && held(a.key)) v += a.value;
+    world.axes().set(axis, std::clamp(v, -1.0f, 1.0f));
+}
+
+SceneObject* KeyboardState::find_button(World& world, const std::vector<std::string>& operations) {
+    SceneObject* found = nullptr;
+    world.visit_objects([&](SceneObject& o) {
+        if (found || !o.active_in_hierarchy()) return;
+        const ui::Button* b = o.get_component<ui::Button>();
+        if (!b || !b->is_live() || !b->interactable) return;
+        // A disabled canvas anywhere above hides it.
+        bool on_canvas = false;
+        for (const SceneObject* p = &o; p; p = p->parent()) {
+            const ui::Canvas* c = p->get_component<ui::Canvas>();
+            if (!c) continue;
+            if (!c->is_live()) return;
+            on_canvas = true;
+        }
+        if (!on_canvas) return;
+        for (const auto& binding : b->on_click)
+            if (std::find(operations.begin(), operations.end(), binding.operation) != operations.end()) {
+                found = &o;
+                return;
+            }
+    });
+    return found;
+}
+
+KeyboardState::Outcome KeyboardState::key_down(SDL_Scancode key, World& world) {
+    Outcome result = Outcome::unbound;
+    if (!held(key)) held_.push_back(key);
+    for (const auto& a : bindings_.axes)
+        if (a.key == key) {
+            write_axis(a.axis, world);
+            result = Outcome::axis;
+        }
+    for (const auto& k : bindings_.buttons) {
+        if (k.key != key) continue;
+        if (SceneObject* button = find_button(world, k.operations)) {
+            world.system<ui::UiSystem>().press_button(*button);
+            return Outcome::button;
+        }
+        if (k.pauses) return Outcome::pause_fallback;
+    }
+    return result;
+}
+
+void KeyboardState::key_up(SDL_Scancode key, World& world) {
+    if (!held(key)) return;
+    std::erase(held_, key);
+    for (const auto& a : bindings_.axes)
+        if (a.key == key) write_axis(a.axis, world);
+}
+
+void KeyboardState::release_all(World& world) {
+    const auto keys = held_;
+    for (SDL_Scancode k : keys) key_up(k, world);
+}
+
+}  // namespace crane::render

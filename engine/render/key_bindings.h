@@ -1,0 +1,72 @@
+#pragma once
+// Keyboard stand-ins for the on-screen controls. A key bound to an axis holds that
+// virtual axis at its value while it is down (two keys of one axis add up, clamped);
+// the axis is written only when a key goes down or up, so an on-screen joystick on
+// the same axis is not overwritten every frame. A key bound to operations presses the
+// first live, interactable Button whose click list calls one of them, as a click on
+// it would; with no such button, a pause key pauses the game's time itself.
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL_scancode.h>
+
+namespace crane {
+class World;
+class SceneObject;
+}  // namespace crane
+
+namespace crane::render {
+
+struct AxisKey {
+    SDL_Scancode key;
+    std::string axis;
+    float value;
+    std::string purpose;  // for the help list: "hook up"
+};
+
+struct ButtonKey {
+    SDL_Scancode key;
+    std::vector<std::string> operations;
+    std::string purpose;
+    bool pauses = false;  // falls back to pausing time when no button answers
+};
+
+struct KeyBindings {
+    std::vector<AxisKey> axes;
+    std::vector<ButtonKey> buttons;
+
+    // The crane game's table: W/S or Up/Down "Vertical2", A/D or Left/Right
+    // "Horizontal2", Q/E "Moving", R/F "VerticalHookPosition", Space or P pause
+    // (a button calling PausePressed), C the camera (a button calling Button_Camera),
+    // F11 fullscreen (the window's own).
+    static KeyBindings crane_defaults();
+    // One line per purpose: "W / Up: trolley in", for a help or pause panel.
+    std::vector<std::string> help_lines() const;
+};
+
+// The keys held now and what they write.
+class KeyboardState {
+public:
+    explicit KeyboardState(KeyBindings bindings) : bindings_(std::move(bindings)) {}
+
+    // Returns what happened: nothing bound, an axis written, a button pressed, or a
+    // pause key with no button to press (the caller pauses).
+    enum class Outcome { unbound, axis, button, pause_fallback };
+    Outcome key_down(SDL_Scancode key, World& world);
+    void key_up(SDL_Scancode key, World& world);
+    // Lets every key go (focus lost): their axes return to 0.
+    void release_all(World& world);
+    bool held(SDL_Scancode key) const;
+    const KeyBindings& bindings() const { return bindings_; }
+
+    // The button a key of these operations would press, or null.
+    static SceneObject* find_button(World& world, const std::vector<std::string>& operations);
+
+private:
+    void write_axis(const std::string& axis, World& world) const;
+
+    KeyBindings bindings_;
+    std::vector<SDL_Scancode> held_;
+};
+
+}  // namespace crane::render

@@ -1,0 +1,46 @@
+#pragma once
+// One frame's picture of a world: the 3D scene from its main camera, then its UI.
+// Needs a current OpenGL ES 3 context (RenderWindow makes one) from init() on.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/render/camera_view.h"
+#include "engine/render/frame_stats.h"
+#include "engine/render/image_file.h"
+
+namespace crane {
+class World;
+}
+
+namespace crane::render {
+
+class TextureLibrary;
+class SceneRenderer;
+class UiRenderer;
+
+class Renderer {
+public:
+    explicit Renderer(std::filesystem::path assets_dir);
+    ~Renderer();
+
+    // False with the reason when the shaders or buffers cannot be made here.
+    bool init(std::string& error);
+    // Into the default framebuffer of width x height pixels.
+    FrameStats draw(const World& world, int width, int height);
+    // The framebuffer as drawn (before it is shown), top row first.
+    static RgbaImage read_pixels(int width, int height);
+
+    const FrameStats& last_stats() const { return stats_; }
+    const CameraView& last_view() const { return view_; }
+
+private:
+    std::filesystem::path assets_dir_;
+    std::unique_ptr<TextureLibrary> textures_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<UiRenderer> ui_;
+    FrameStats stats_;
+    CameraView view_;
+};
+
+}  // namespace crane::render

@@ -1,0 +1,77 @@
+#include "engine/render/texture_library.h"
+
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/render/image_file.h"
+#include "engine/render/name_colour.h"
+
+namespace crane::render {
+
+TextureLibrary::TextureLibrary(std::filesystem::path assets_dir) : assets_dir_(std::move(assets_dir)) {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    white_ = upload(white, 1, 1, true, false);
+    plain_.texture = white_;
+}
+
+TextureLibrary::~TextureLibrary() {
+    for (auto* cache : {&textures_, &sprites_})
+        for (auto& [name, info] : *cache)
+            if (info.has_image) glDeleteTextures(1, &info.texture);
+    glDeleteTextures(1, &white_);
+}
+
+GLuint TextureLibrary::upload(const uint8_t* rgba, int width, int height, bool repeat, bool mipmaps) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    return t;
+}
+
+const TextureInfo& TextureLibrary::texture(const std::string& name) { return find(textures_, name, false); }
+const TextureInfo& TextureLibrary::sprite(const std::string& name) { return find(sprites_, name, true); }
+
+const TextureInfo& TextureLibrary::find(std::unordered_map<std::string, TextureInfo>& cache, const std::string& name,
+                                        bool sprite) {
+    if (name.empty()) return plain_;
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    TextureInfo info;
+    info.texture = white_;
+    info.tint = sprite ? sprite_colour_for(name) : texture_colour_for(name);
+    if (is_plain_asset_name(name)) {
+        std::vector<std::filesystem::path> places;
+        if (sprite) places.push_back(assets_dir_ / "sprites" / (name + ".png"));
+        places.push_back(assets_dir_ / "textures" / (name + ".png"));
+        for (const auto& file : places) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            std::string error;
+            auto img = read_image(file, error);
+            if (!img) {
+                Log::warning("Texture " + name + ": " + error + "; showing its colour instead");
+                break;
+            }
+            info.texture = upload(img->pixels.data(), img->width, img->height, !sprite, !sprite);
+            info.tint = Vec4(1, 1, 1, 1);
+            info.has_image = true;
+            info.width = img->width;
+            info.height = img->height;
+            break;
+        }
+    }
+    return cache.emplace(name, info).first->second;
+}
+
+}  // namespace crane::render

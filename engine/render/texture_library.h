@@ -1,0 +1,49 @@
+#pragma once
+// Textures and sprites by name. NAME is looked for as assets/textures/NAME.png (sprites:
+// assets/sprites/NAME.png first); when there is no such file the name's colour stands in
+// (see name_colour.h) as a tint on plain white, so untextured things of any colour
+// share one texture and batch together.
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/math.h"
+#include "engine/render/gl_headers.h"
+
+namespace crane::render {
+
+struct TextureInfo {
+    GLuint texture = 0;
+    Vec4 tint{1, 1, 1, 1};  // multiplies the material colour
+    bool has_image = false;
+    int width = 1;
+    int height = 1;
+};
+
+class TextureLibrary {
+public:
+    explicit TextureLibrary(std::filesystem::path assets_dir);
+    ~TextureLibrary();
+    TextureLibrary(const TextureLibrary&) = delete;
+    TextureLibrary& operator=(const TextureLibrary&) = delete;
+
+    // Repeating, mipmapped: for meshes. An empty name is plain white.
+    const TextureInfo& texture(const std::string& name);
+    // Clamped at the edges: for UI images.
+    const TextureInfo& sprite(const std::string& name);
+    GLuint white() const { return white_; }
+
+    // RGBA rows, top row first; the caller owns the texture.
+    static GLuint upload(const uint8_t* rgba, int width, int height, bool repeat, bool mipmaps);
+
+private:
+    const TextureInfo& find(std::unordered_map<std::string, TextureInfo>& cache, const std::string& name, bool sprite);
+
+    std::filesystem::path assets_dir_;
+    GLuint white_ = 0;
+    TextureInfo plain_;
+    std::unordered_map<std::string, TextureInfo> textures_;
+    std::unordered_map<std::string, TextureInfo> sprites_;
+};
+
+}  // namespace crane::render

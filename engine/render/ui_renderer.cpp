@@ -1,0 +1,238 @@
+#include "engine/render/ui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/hold_button.h"
+#include "engine/input/onscreen_joystick.h"
+#include "engine/render/texture_library.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_box.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+
+namespace crane::render {
+
+namespace {
+
+const char* const ui_vertex = R"(#version 300 es
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_colour;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_colour;
+void main() {
+    v_uv = a_uv;
+    v_colour = a_colour;
+    gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const ui_fragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D u_texture;
+in vec2 v_uv;
+in vec4 v_colour;
+out vec4 out_colour;
+void main() { out_colour = texture(u_texture, v_uv) * v_colour; }
+)";
+
+uint32_t pack_colour(const Vec4& c) {
+    const Vec4 v = glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f;
+    return static_cast<uint32_t>(v.r) | static_cast<uint32_t>(v.g) << 8 | static_cast<uint32_t>(v.b) << 16 |
+           static_cast<uint32_t>(v.a) << 24;
+}
+
+template <class T>
+const T* live(const SceneObject& o) {
+    const T* c = o.get_component<T>();
+    return c && c->is_live() ? c : nullptr;
+}
+
+}  // namespace
+
+Vec4 pressed_look(const Vec4& c) { return Vec4(Vec3(c) * 0.72f, c.a); }
+Vec4 disabled_look(const Vec4& c) { return Vec4(glm::mix(Vec3(c), Vec3(0.5f), 0.6f) * 0.8f, c.a * 0.5f); }
+
+UiRenderer::UiRenderer(TextureLibrary& textures) : textures_(textures) {}
+
+UiRenderer::~UiRenderer() {
+    for (auto& [size, a] : atlases_) glDeleteTextures(1, &a.texture);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+bool UiRenderer::init(std::string& error) {
+    if (!program_.build(ui_vertex, ui_fragment, error)) return false;
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, colour)));
+    glBindVertexArray(0);
+    return true;
+}
+
+const UiRenderer::AtlasTexture* UiRenderer::atlas_for(int pixel_size) {
+    if (!font_tried_) {
+        font_tried_ = true;
+        std::string error;
+        if (!font_.load(default_font_file, error)) Log::warning("UI: no font, texts are not drawn (" + error + ")");
+    }
+    if (!font_.loaded()) return nullptr;
+    pixel_size = std::clamp(pixel_size, 6, FontAtlas::largest_size);
+    auto it = atlases_.find(pixel_size);
+    if (it != atlases_.end()) return &it->second;
+    AtlasTexture a;
+    a.atlas = std::make_unique<FontAtlas>(font_, pixel_size);
+    a.texture = TextureLibrary::upload(a.atlas->rgba().data(), a.atlas->width(), a.atlas->height(), false, false);
+    return &atlases_.emplace(pixel_size, std::move(a)).first->second;
+}
+
+void UiRenderer::add_quad(int sort, GLuint texture, const Mat4& m, Vec2 lo, Vec2 hi, Vec2 uv_lo, Vec2 uv_hi,
+                          const Vec4& colour) {
+    if (colour.a <= 0.0f) return;
+    const uint32_t c = pack_colour(colour);
+    auto at = [&](float x, float y) { return Vec2(m * Vec4(x, y, 0, 1)); };
+    // uv_lo is the top-left of the picture: image rows run top first.
+    const Vertex bl{at(lo.x, lo.y), {uv_lo.x, uv_hi.y}, c}, br{at(hi.x, lo.y), {uv_hi.x, uv_hi.y}, c},
+        tr{at(hi.x, hi.y), {uv_hi.x, uv_lo.y}, c}, tl{at(lo.x, hi.y), {uv_lo.x, uv_lo.y}, c};
+    if (!pieces_.empty() && pieces_.back().texture == texture && pieces_.back().sort == sort &&
+        pieces_.back().first + pieces_.back().count == vertices_.size()) {
+        pieces_.back().count += 6;
+    } else {
+        pieces_.push_back({sort, pieces_.size(), texture, vertices_.size(), 6});
+    }
+    vertices_.insert(vertices_.end(), {bl, br, tr, bl, tr, tl});
+}
+
+void UiRenderer::add_object(const SceneObject& o, int sort) {
+    const ui::RectBox* box = o.get_component<ui::RectBox>();
+    if (!box) return;
+    const Mat4 m = o.transform().world_matrix();
+    Vec2 lo = box->local_min(), hi = box->local_max();
+    if (!box->laid_out()) return;
+
+    // The state look of whatever control sits on this object.
+    int state = 0;  // 1 pressed, 2 disabled
+    if (const auto* b = live<ui::Button>(o)) state = !b->interactable ? 2 : b->pressed() ? 1 : 0;
+    if (const auto* h = live<HoldButton>(o); h && h->held()) state = 1;
+    if (const auto* j = live<OnScreenJoystick>(o); j && j->held()) state = 1;
+    const auto* slider = live<ui::Slider>(o);
+    if (slider && !slider->interactable) state = 2;
+    auto look = [&](Vec4 c) { return state == 1 ? pressed_look(c) : state == 2 ? disabled_look(c) : c; };
+
+    const auto* image = live<ui::Image>(o);
+    if (image) {
+        const TextureInfo& t = textures_.sprite(image->sprite.name);
+        add_quad(sort, t.texture, m, lo, hi, {0, 0}, {1, 1}, look(image->colour * t.tint));
+    }
+    if (slider && !image && o.child_count() == 0) {
+        const bool vertical = slider->direction == ui::SliderDirection::bottom_to_top ||
+                              slider->direction == ui::SliderDirection::top_to_bottom;
+        const bool reversed = slider->direction == ui::SliderDirection::right_to_left ||
+                              slider->direction == ui::SliderDirection::top_to_bottom;
+        const float t = reversed ? 1.0f - slider->normalized_value() : slider->normalized_value();
+        const int axis = vertical ? 1 : 0, across = 1 - axis;
+        Vec2 tlo = lo, thi = hi;
+        const float mid = (lo[across] + hi[across]) * 0.5f, half = (hi[across] - lo[across]) * 0.2f;
+        tlo[across] = mid - half;
+        thi[across] = mid + half;
+        const GLuint white = textures_.white();
+        add_quad(sort, white, m, tlo, thi, {0, 0}, {1, 1}, look(Vec4(0.25f, 0.27f, 0.30f, 0.85f)));
+        const float at = lo[axis] + (hi[axis] - lo[axis]) * t;
+        Vec2 flo = tlo, fhi = thi;
+        if (reversed)
+            flo[axis] = at;
+        else
+            fhi[axis] = at;
+        add_quad(sort, white, m, flo, fhi, {0, 0}, {1, 1}, look(Vec4(0.35f, 0.65f, 0.95f, 1.0f)));
+        const float knob = (hi[across] - lo[across]) * 0.5f;
+        Vec2 klo = lo, khi = hi;
+        klo[axis] = at - knob * 0.6f;
+        khi[axis] = at + knob * 0.6f;
+        add_quad(sort, white, m, klo, khi, {0, 0}, {1, 1}, look(Vec4(0.95f, 0.95f, 0.95f, 1.0f)));
+    }
+    if (const auto* text = live<ui::Text>(o); text && !text->text.empty() && text->font_size > 0) {
+        const float scale = glm::length(Vec3(m[0]));
+        const AtlasTexture* a = atlas_for(static_cast<int>(std::lround(static_cast<float>(text->font_size) * scale)));
+        if (a) {
+            for (const GlyphQuad& g : a->atlas->layout(text->text, static_cast<float>(text->font_size), lo, hi, text->alignment))
+                add_quad(sort, a->texture, m, g.min, g.max, g.uv_min, g.uv_max, text->colour);
+        }
+    }
+}
+
+void UiRenderer::walk(const SceneObject& o, int sort, bool under_canvas) {
+    if (!o.active_in_hierarchy()) return;
+    if (const ui::Canvas* c = o.get_component<ui::Canvas>()) {
+        if (!c->is_live()) return;
+        under_canvas = true;
+        sort = c->sort_order;
+    }
+    if (under_canvas) add_object(o, sort);
+    for (std::size_t i = 0; i < o.child_count(); ++i) walk(*o.child(i), sort, under_canvas);
+}
+
+void UiRenderer::draw(const World& world, int width, int height, FrameStats& stats) {
+    vertices_.clear();
+    pieces_.clear();
+    for (const auto& root : world.roots()) walk(*root, 0, false);
+    if (pieces_.empty()) return;
+    std::stable_sort(pieces_.begin(), pieces_.end(), [](const Piece& a, const Piece& b) { return a.sort < b.sort; });
+
+    // Vertices in drawing order, so runs of one texture are one draw call.
+    std::vector<Vertex> ordered;
+    ordered.reserve(vertices_.size());
+    struct Run {
+        GLuint texture;
+        std::size_t first, count;
+    };
+    std::vector<Run> runs;
+    for (const Piece& p : pieces_) {
+        if (!runs.empty() && runs.back().texture == p.texture)
+            runs.back().count += p.count;
+        else
+            runs.push_back({p.texture, ordered.size(), p.count});
+        ordered.insert(ordered.end(), vertices_.begin() + static_cast<std::ptrdiff_t>(p.first),
+                       vertices_.begin() + static_cast<std::ptrdiff_t>(p.first + p.count));
+    }
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program_.use();
+    program_.set("u_screen", Vec2(static_cast<float>(width), static_cast<float>(height)));
+    program_.set("u_texture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    if (ordered.size() > vbo_capacity_) {
+        vbo_capacity_ = ordered.size() * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbo_capacity_ * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ordered.size() * sizeof(Vertex)), ordered.data());
+    for (const Run& r : runs) {
+        glBindTexture(GL_TEXTURE_2D, r.texture);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
+        stats.add_draw(r.count / 3);
+        ++stats.ui_draw_calls;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace crane::render

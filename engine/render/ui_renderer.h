@@ -1,0 +1,79 @@
+#pragma once
+// Draws the UI over the scene: every live root canvas and what lies below it, lower
+// sort_order first and, within one sort order, in hierarchy order (the order in which
+// the UI system finds the topmost pointer target). Images fill their rectangles with
+// their sprite tinted by their colour; a Button on the same object darkens it while
+// pressed and greys it out while not interactable, and so do held on-screen
+// joysticks and hold buttons; Texts use the DejaVu font; a Slider with nothing drawn
+// of its own (no Image, no children) gets a plain track, fill and handle.
+// Consecutive pieces with the same texture go out in one draw call.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/font_atlas.h"
+#include "engine/render/frame_stats.h"
+#include "engine/render/gl_headers.h"
+#include "engine/render/shader_program.h"
+
+namespace crane {
+class World;
+class SceneObject;
+}  // namespace crane
+
+namespace crane::render {
+
+class TextureLibrary;
+
+// How a widget's colour changes with its state.
+Vec4 pressed_look(const Vec4& colour);
+Vec4 disabled_look(const Vec4& colour);
+
+class UiRenderer {
+public:
+    explicit UiRenderer(TextureLibrary& textures);
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    bool init(std::string& error);
+    void draw(const World& world, int width, int height, FrameStats& stats);
+
+private:
+    struct Vertex {
+        Vec2 position;
+        Vec2 uv;
+        uint32_t colour;  // RGBA bytes
+    };
+    struct Piece {
+        int sort = 0;
+        std::size_t sequence = 0;
+        GLuint texture = 0;
+        std::size_t first = 0;  // into vertices_
+        std::size_t count = 0;
+    };
+    struct AtlasTexture {
+        std::unique_ptr<FontAtlas> atlas;
+        GLuint texture = 0;
+    };
+
+    void walk(const SceneObject& object, int sort, bool under_canvas);
+    void add_object(const SceneObject& object, int sort);
+    void add_quad(int sort, GLuint texture, const Mat4& to_screen, Vec2 lo, Vec2 hi, Vec2 uv_lo, Vec2 uv_hi,
+                  const Vec4& colour);
+    const AtlasTexture* atlas_for(int pixel_size);
+
+    TextureLibrary& textures_;
+    ShaderProgram program_;
+    GLuint vao_ = 0, vbo_ = 0;
+    std::size_t vbo_capacity_ = 0;
+    FontFace font_;
+    bool font_tried_ = false;
+    std::map<int, AtlasTexture> atlases_;
+    std::vector<Vertex> vertices_;
+    std::vector<Piece> pieces_;
+};
+
+}  // namespace crane::render
