@@ -6,7 +6,7 @@
 //
 //   HookLift::Probe p = lift_.probe(world(), hook_position, Offset, down_from);
 //   PlacedPiece = p.target_below;
-//   hook.move({0, p.rise(10, dt), 0}, Space::world);
+//   shift_in_world(hook, {0, p.rise(10, dt), 0});
 //
 // Both rays are 100 units long, report triggers (the active target's collider is one)
 // and count a collider that holds their start. Each built piece met lifts once, so two
