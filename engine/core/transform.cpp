@@ -94,7 +94,11 @@ void Transform::set_position_and_rotation(const Vec3& p, const Quat& q) {
 
 void Transform::move(const Vec3& offset, Space space) {
     const Vec3 d = space == Space::self ? rotation() * offset : offset;
-    set_position(position() + d);
+    // Only the offset goes into the parent's frame: a round trip of the whole position
+    // through the inverse matrix drifts far from the origin.
+    Transform* p = parent();
+    const Vec3 local_d = p ? glm::inverse(glm::mat3(p->world_matrix())) * d : d;
+    set_local_position(local_position_ + local_d);
 }
 
 void Transform::turn(const Vec3& euler_degrees, Space space) {
