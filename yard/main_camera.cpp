@@ -1,12 +1,13 @@
 #include "yard/main_camera.h"
 
 #include "engine/core/world.h"
+#include "engine/physics/camera.h"
 
 namespace crane {
 
 Transform* find_main_camera(World& world) {
-    SceneObject* o = world.find_with_tag("MainCamera");
-    return o ? &o->transform() : nullptr;
+    Camera* camera = Camera::find_main(world);
+    return camera ? &camera->transform() : nullptr;
 }
 
 }  // namespace crane
