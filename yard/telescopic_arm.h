@@ -1,6 +1,8 @@
 #pragma once
-// An arm section sliding along its local x axis while the "Moving" axis is pushed,
-// between min_x and max_x. Moves step x axis value per frame.
+// An arm section sliding along its local x axis while the "Moving" axis is pushed past
+// 0.1 either way, between min_x and max_x: step x the axis value each frame (not each
+// second), so the last step may pass a limit by less than one step. Still while time
+// is stopped.
 #include "engine/core/class_builder.h"
 
 namespace crane {
