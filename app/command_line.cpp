@@ -7,7 +7,8 @@ namespace crane {
 
 const char* usage_text() {
     return "usage: crane --game NAME|PROFILE.json [--headless] [--frames N | --seconds S] [--script FILE]\n"
-           "             [--data-dir DIR] [--development] [--seed N]\n";
+           "             [--data-dir DIR] [--development] [--seed N] [--autopilot all|L:B:V]\n"
+           "             [--screenshot FILE]\n";
 }
 
 namespace {
@@ -61,6 +62,10 @@ ParsedOptions parse_command_line(const std::vector<std::string>& args) {
             unsigned long long n = 0;
             if (!value(v) || !parse_number(v, n)) return fail("--seed needs a whole number");
             o.seed = n;
+        } else if (a == "--autopilot") {
+            if (!value(o.autopilot) || o.autopilot.empty()) return fail("--autopilot needs \"all\" or LOCATION:BRIDGE:LEVEL");
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file");
         } else if (a.rfind("--", 0) == 0) {
             return fail("unknown option \"" + a + "\"");
         } else {

@@ -1,6 +1,6 @@
 #pragma once
 // crane --game NAME|PROFILE.json [--headless] [--frames N | --seconds S] [--script FILE]
-//       [--data-dir DIR] [--development] [--seed N]
+//       [--data-dir DIR] [--development] [--seed N] [--autopilot all|L:B:V] [--screenshot FILE]
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +16,8 @@ struct Options {
     std::string data_dir;
     bool development = false;
     std::optional<unsigned long long> seed;
+    std::string autopilot;  // "all" or "L:B:V"
+    std::string screenshot;
     bool help = false;
 };
 

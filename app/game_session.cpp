@@ -6,6 +6,9 @@
 
 #include "app/script_controls.h"
 #include "app/windowed_loop.h"
+#ifdef CRANE_HAS_AUTOPILOT
+#include "tools/autopilot/autopilot.h"
+#endif
 #include "engine/platform/app_identity.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/random.h"
@@ -87,13 +90,27 @@ int GameSession::run() {
         }
     }
     int status = 0;
-    if (!options_.script.empty()) {
+    if (!options_.autopilot.empty()) {
+#ifdef CRANE_HAS_AUTOPILOT
+        status = run_autopilot(*this, options_.autopilot);
+#else
+        Log::error("This build has no autopilot");
+        status = 2;
+#endif
+    } else if (!options_.script.empty()) {
         status = run_script(script);
     } else {
         long long limit = -1;
         if (options_.frames) limit = *options_.frames;
         if (options_.seconds) limit = static_cast<long long>(*options_.seconds / frame_seconds_ + 0.5);
         for (long long i = 0; (limit < 0 || i < limit) && !world_->quit_requested(); ++i) frame();
+    }
+    if (!options_.screenshot.empty()) {
+        std::string why;
+        if (!script_screenshot(options_.screenshot, why)) {
+            Log::error("Screenshot " + options_.screenshot + " not written: " + why);
+            if (status == 0) status = 1;
+        }
     }
     world_->quit();
     window.reset();
