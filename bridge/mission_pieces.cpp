@@ -42,7 +42,11 @@ Vec3 above_crane(const SceneObject& crane, float along_crane_up, float along_wor
 }
 
 SceneObject& make_free_piece(const SceneObject& target, const Vec3& position, SceneObject* parent) {
-    return target.world().instantiate(target, position, target.transform().rotation(), parent);
+    // Copied first and placed after: World::instantiate with a pose leaves the copy's
+    // components unstarted (its collider never joins the simulation).
+    SceneObject& piece = target.world().instantiate(target, parent);
+    piece.transform().set_position_and_rotation(position, target.transform().rotation());
+    return piece;
 }
 
 void centre_on_mesh(SceneObject& piece) {

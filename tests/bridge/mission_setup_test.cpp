@@ -175,6 +175,7 @@ TEST(MissionSetup, FreePieceIsACopyMadeBeforeTheTargetIsMarked) {
         EXPECT_EQ(piece->name(), target.name());
         EXPECT_EQ(piece->layer(), 5);
         EXPECT_FALSE(piece->get_component<Collider>()->is_trigger());
+        EXPECT_TRUE(piece->get_component<Collider>()->in_simulation()) << "the hook must be able to touch it";
         EXPECT_EQ(piece->get_component<MeshRenderer>()->main_texture.name, "Stone");
         EXPECT_TRUE(marked_active(target));
         expect_same_rotation(piece->transform().rotation(), target.transform().rotation(), "piece rotation");
