@@ -45,6 +45,7 @@ public:
     bool paused_for_focus() const { return focus_paused_; }
     bool paused_by_key() const { return key_paused_; }
     KeyboardState& keyboard() { return keyboard_; }
+    const KeyboardState& keyboard() const { return keyboard_; }
     // Pointers down now (mouse and fingers).
     std::size_t pointers_down() const { return fingers_.size() + (mouse_down_ ? 1 : 0); }
 

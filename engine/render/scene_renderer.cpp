@@ -60,10 +60,11 @@ uniform vec3 u_fog_colour;
 uniform vec2 u_fog_range;
 uniform float u_shadow_strength;
 uniform vec3 u_camera_position;
+uniform vec2 u_shadow_bias;  // constant and slope parts, in shadow map depth
 float sunlit(vec4 light_clip, float slope) {
     vec3 p = light_clip.xyz / light_clip.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0008 + 0.0025 * slope;
+    float bias = u_shadow_bias.x + u_shadow_bias.y * slope;
     return texture(u_shadow_map, vec3(p.xy, p.z - bias));
 }
 vec3 shade(vec3 base, vec3 normal, vec3 world, vec4 light_clip) {
@@ -167,7 +168,12 @@ uniform vec3 u_origin;
 void main() { gl_Position = u_view_projection * vec4(a_position + u_origin, 1.0); }
 )";
 
+// The sun's depth range: what the shadow map's 0..1 spans, in world units.
+float shadow_depth_range(const LightingSettings& l) { return l.shadow_distance * 1.5f + 400.0f; }
+
 void set_lighting(ShaderProgram& p, const LightingSettings& l, const CameraView& view) {
+    // A few centimetres, more on surfaces the sun grazes.
+    p.set("u_shadow_bias", Vec2(0.03f, 0.08f) / shadow_depth_range(l));
     p.set("u_sun_direction", -l.sun_direction());
     p.set("u_sun_colour", l.sun_colour * l.sun_intensity);
     p.set("u_sky_ambient", l.sky_ambient);
@@ -318,14 +324,15 @@ Mat4 SceneRenderer::light_matrix(const CameraView& view, const LightingSettings&
     const Vec3 dir = light.sun_direction();
     const Vec3 centre = view.position + view.forward * radius;
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    const float reach = radius + 400.0f;  // casters far up the sun's path still count
+    // Casters far up the sun's path still count.
+    const float reach = shadow_depth_range(light) - radius * 2.0f;
     Mat4 look = glm::lookAt(centre - dir * reach, centre, up);
     // Move in whole shadow texels so edges do not crawl as the camera moves.
     const float texel = 2.0f * radius / static_cast<float>(shadow_map_size);
     const Vec4 c = look * Vec4(centre, 1.0f);
     const Vec2 snapped = glm::floor(Vec2(c) / texel) * texel;
     look = glm::translate(Mat4(1.0f), Vec3(snapped - Vec2(c), 0)) * look;
-    return glm::ortho(-radius, radius, -radius, radius, 1.0f, reach + radius * 2.0f) * look;
+    return glm::ortho(-radius, radius, -radius, radius, 0.0f, shadow_depth_range(light)) * look;
 }
 
 void SceneRenderer::draw_batches(bool shadow_pass, FrameStats& stats) {
@@ -506,7 +513,7 @@ void SceneRenderer::draw(const World& world, const CameraView& view, FrameStats&
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
+    glPolygonOffset(1.1f, 2.0f);
     depth_.use();
     depth_.set("u_view_projection", light_vp);
     draw_batches(true, stats);

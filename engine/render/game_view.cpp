@@ -1,0 +1,84 @@
+#include "engine/render/game_view.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+
+namespace crane::render {
+
+GameView::GameView(World& world, std::filesystem::path assets_dir, KeyBindings bindings)
+    : world_(world), renderer_(assets_dir), input_(world, std::move(bindings)) {
+    audio::ClipLibrary::set_sounds_dir(assets_dir / "sounds");
+}
+
+GameView::~GameView() = default;
+
+bool GameView::open(const WindowSettings& settings, bool fixed_step, std::string& error) {
+    fixed_step_ = fixed_step;
+    if (!window_.open(settings, error)) return false;
+    if (!renderer_.init(error)) return false;
+    const PixelSize d = window_.drawable_size();
+    world_.set_screen_size(d.width, d.height);
+    world_.system<ui::UiSystem>();
+    std::string sound_error;
+    if (!world_.system<audio::AudioMixer>().open_device(sound_error)) Log::warning("Sound off: " + sound_error);
+    last_ticks_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void GameView::pump_events() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        const auto r = input_.handle(e, window_.window_size(), window_.drawable_size());
+        if (r.toggle_fullscreen) window_.toggle_fullscreen();
+    }
+    if (auto* mixer = world_.find_system<audio::AudioMixer>()) mixer->set_paused(input_.paused_for_focus());
+}
+
+void GameView::frame() {
+    pump_events();
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double real = static_cast<double>(now - last_ticks_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    last_ticks_ = now;
+    const double dt = fixed_step_ ? 1.0 / 60.0 : std::clamp(real, 0.0, 1.0 / 15.0);
+    world_.run_frame(dt);
+    if (world_.time().frame_count % 30 == 1) show_key_help();
+    draw();
+    window_.swap();
+}
+
+void GameView::draw() {
+    const PixelSize d = window_.drawable_size();
+    if (d.width > 0 && d.height > 0 && (d.width != world_.screen_width() || d.height != world_.screen_height()))
+        world_.set_screen_size(d.width, d.height);
+    renderer_.draw(world_, d.width, d.height);
+}
+
+std::string GameView::key_help() const {
+    std::string help;
+    for (const auto& line : input_.keyboard().bindings().help_lines()) help += (help.empty() ? "" : "\n") + line;
+    return help;
+}
+
+void GameView::show_key_help() {
+    const std::string help = key_help();
+    world_.visit_objects([&](SceneObject& o) {
+        if (o.name() != "KeyBindingsText") return;
+        if (auto* t = o.get_component<ui::Text>(); t && t->text != help) t->set_text(help);
+    });
+}
+
+bool GameView::screenshot(const std::filesystem::path& file, std::string& why) {
+    draw();
+    const PixelSize d = window_.drawable_size();
+    return write_png(file, Renderer::read_pixels(d.width, d.height), why);
+}
+
+}  // namespace crane::render

@@ -1,0 +1,59 @@
+#pragma once
+// A world shown in a window and played through it. Each frame pumps SDL's events into
+// the world (input_router.h), runs the world's frame, draws it and shows it:
+//   GameView view(world, assets_dir);
+//   if (!view.open(settings, error)) ...;
+//   while (!world.quit_requested()) view.frame();
+// With fixed_step the world gets 1/60 s a frame whatever the clock says (scripted and
+// tested runs stay the same from run to run); otherwise the real time that passed,
+// held to 1/15 s so a stall does not fling the cranes. It also opens the sound device
+// (a world AudioMixer), pausing it while the window has no focus.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "engine/render/input_router.h"
+#include "engine/render/render_window.h"
+#include "engine/render/renderer.h"
+
+namespace crane {
+class World;
+}
+
+namespace crane::render {
+
+class GameView {
+public:
+    GameView(World& world, std::filesystem::path assets_dir, KeyBindings bindings = KeyBindings::crane_defaults());
+    ~GameView();
+    GameView(const GameView&) = delete;
+    GameView& operator=(const GameView&) = delete;
+
+    // Window, drawing and sound; false with the reason when there is no window to be had
+    // (no sound is only a warning).
+    bool open(const WindowSettings& settings, bool fixed_step, std::string& error);
+    void frame();
+    // Events only, without a world frame.
+    void pump_events();
+    // The world as it stands, drawn again (no step) and written as a PNG.
+    bool screenshot(const std::filesystem::path& file, std::string& why);
+
+    RenderWindow& window() { return window_; }
+    InputRouter& input() { return input_; }
+    const FrameStats& last_stats() const { return renderer_.last_stats(); }
+    // The text shown in any Text on an object named "KeyBindingsText" (a pause panel's).
+    std::string key_help() const;
+
+private:
+    void draw();
+    void show_key_help();
+
+    World& world_;
+    RenderWindow window_;
+    Renderer renderer_;
+    InputRouter input_;
+    bool fixed_step_ = true;
+    uint64_t last_ticks_ = 0;
+};
+
+}  // namespace crane::render

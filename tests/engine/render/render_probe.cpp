@@ -1,0 +1,3 @@
+#include "tests/engine/render/render_probe.h"
+
+CRANE_CLASS_NAMED(crane::test::RenderTestProbe, "RenderTestProbe")

@@ -1,0 +1,296 @@
+// The game in a real window, under a virtual display drawn by Mesa's software renderer:
+// what the screenshot shows where the scene puts things, and SDL events from the
+// window reaching the UI, the axes, the time scale and the screen size.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <fstream>
+
+#include "engine/render/camera_view.h"
+#include "engine/render/game_view.h"
+#include "engine/render/image_file.h"
+#include "engine/render/scene_lighting.h"
+#include "engine/ui/rect_box.h"
+#include "tests/engine/render/render_probe.h"
+#include "tests/engine/render/xvfb_display.h"
+#include "tests/harness/fixture_world.h"
+#include "tests/harness/run_process.h"
+
+namespace crane {
+namespace {
+
+using test::RenderTestProbe;
+
+// A red box on green ground seen from a camera behind and above, a tall pole whose
+// shadow falls on open ground, a magenta box with a picture file for its texture, and a
+// canvas with a blue button and its white label. The game program knows no test
+// classes, so its copy has no probe to call.
+std::string fixture_scene(bool with_probe = true) {
+    const std::string probe = with_probe ? R"({"name": "Probe", "components": [{"type": "RenderTestProbe"}]},)" : "";
+    const std::string click =
+        with_probe ? R"(, "on_click": [{"target": "Probe", "class": "RenderTestProbe", "operation": "Clicked"}])" : "";
+    return R"({"objects": [
+  {"name": "Camera", "position": [0, 4, -9], "rotation": [18, 0, 0], "components": [{"type": "Camera", "main": true}]},
+  {"name": "Light", "components": [{"type": "SceneLighting", "fog_start": 200, "fog_end": 400, "shadow_strength": 0.8}]},
+  {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "plane", "mesh_size": [60, 1, 60], "main_texture": "GrassTexture"}]},
+  {"name": "Target", "position": [0, 0.5, 0], "components": [{"type": "MeshRenderer", "main_texture": "RedTexture"}]},
+  {"name": "Pole", "position": [-3, 2, 2], "components": [{"type": "MeshRenderer", "mesh_size": [0.4, 4, 0.4], "colour": [0.8, 0.8, 0.8, 1]}]},
+  {"name": "Crate", "position": [3, 0.5, 1], "components": [{"type": "MeshRenderer", "main_texture": "Checker"}]},
+  )" + probe + R"(
+  {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectBox"}], "children": [
+    {"name": "Go", "components": [
+      {"type": "RectBox", "anchor_min": [0, 0], "anchor_max": [0, 0], "pivot": [0, 0], "anchored_position": [40, 40], "size": [240, 90]},
+      {"type": "Image", "colour": [0.1, 0.3, 0.9, 1]},
+      {"type": "Button")" + click + R"(}],
+     "children": [{"name": "Label", "components": [
+      {"type": "RectBox", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+      {"type": "Text", "text": "GO", "font_size": 60, "alignment": "middle_centre", "colour": [1, 1, 1, 1], "raycast_target": false}]}]}]},
+  {"name": "Events", "components": [{"type": "EventDispatcher"}]}]})";
+}
+
+class GameWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (test::XvfbDisplay::program().empty()) return;
+        test::use_software_rendering();
+        display_ = new test::XvfbDisplay();
+        if (!display_->start(start_error_)) {
+            delete display_;
+            display_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+        ASSERT_NE(display_, nullptr) << start_error_;
+        dir_ = test::fresh_temp_dir("render-window");
+        const auto textures = std::filesystem::path(dir_) / "assets" / "textures";
+        std::filesystem::create_directories(textures);
+        // A picture for "Checker": magenta and white squares.
+        render::RgbaImage img;
+        img.width = img.height = 8;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool white = ((x / 4) + (y / 4)) % 2 == 1;
+                img.pixels.insert(img.pixels.end(), {255, static_cast<uint8_t>(white ? 255 : 0), 255, 255});
+            }
+        std::string why;
+        ASSERT_TRUE(render::write_png(textures / "Checker.png", img, why)) << why;
+
+        ASSERT_TRUE(fx_.load(fixture_scene()));
+        view_ = std::make_unique<render::GameView>(world(), std::filesystem::path(dir_) / "assets");
+        std::string error;
+        ASSERT_TRUE(view_->open(render::WindowSettings{}, true, error)) << error;
+        view_->frame();
+        probe_ = world().find_path("Probe")->get_component<RenderTestProbe>();
+    }
+
+    void TearDown() override { view_.reset(); }
+
+    World& world() { return fx_.world(); }
+
+    render::RgbaImage screenshot() {
+        const std::string file = dir_ + "/shot.png";
+        std::string why;
+        EXPECT_TRUE(view_->screenshot(file, why)) << why;
+        auto img = render::read_image(file, why);
+        EXPECT_TRUE(img.has_value()) << why;
+        return img ? *img : render::RgbaImage{};
+    }
+
+    // The pixel at engine screen coordinates (origin bottom-left).
+    static Vec3 pixel(const render::RgbaImage& img, Vec2 screen) {
+        const int x = static_cast<int>(screen.x), y = img.height - 1 - static_cast<int>(screen.y);
+        const bool inside = x >= 0 && x < img.width && y >= 0 && y < img.height;
+        EXPECT_TRUE(inside) << x << "," << y;
+        if (!inside) return {};
+        const uint8_t* p = img.at(x, y);
+        return Vec3(p[0], p[1], p[2]);
+    }
+
+    Vec2 projected(const std::string& path, Vec3 offset = {}) {
+        const SceneObject* o = world().find_path(path);
+        EXPECT_NE(o, nullptr) << path;
+        const auto view = render::CameraView::of(world(), world().screen_width(), world().screen_height());
+        return view.project(o ? o->transform().position() + offset : offset);
+    }
+
+    Vec2 centre_of(const std::string& path) {
+        return world().find_path(path)->get_component<ui::RectBox>()->screen_rect().centre();
+    }
+
+    void push_click(Vec2 screen) {
+        // Window rows run down from the top.
+        const int x = static_cast<int>(screen.x), y = world().screen_height() - 1 - static_cast<int>(screen.y);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            ASSERT_EQ(SDL_PushEvent(&e), 1);
+        }
+    }
+
+    void push(Uint32 type, SDL_Scancode key) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = key;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
+    void push_window(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
+    static test::XvfbDisplay* display_;
+    static std::string start_error_;
+    std::string dir_;
+    test::FixtureWorld fx_;
+    std::unique_ptr<render::GameView> view_;
+    RenderTestProbe* probe_ = nullptr;
+};
+
+test::XvfbDisplay* GameWindowTest::display_ = nullptr;
+std::string GameWindowTest::start_error_;
+
+bool reddish(Vec3 c) { return c.r > 150 && c.g < 70 && c.b < 70; }
+bool greenish(Vec3 c) { return c.g > c.r * 1.3f && c.g > c.b * 1.3f && c.g > 40; }
+bool blueish(Vec3 c) { return c.b > 180 && c.r < 60 && c.g < 110; }
+bool magentaish(Vec3 c) { return c.r > 120 && c.b > 120 && c.g < 60; }
+float brightness(Vec3 c) { return c.r + c.g + c.b; }
+
+TEST_F(GameWindowTest, ScreenshotShowsTheSceneWhereItIs) {
+    EXPECT_EQ(world().screen_width(), 1280);
+    EXPECT_EQ(world().screen_height(), 720);
+    const render::RgbaImage img = screenshot();
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
+
+    EXPECT_TRUE(reddish(pixel(img, projected("Target")))) << "the red box at its projected centre";
+    // The checker picture: its magenta squares show on the crate's front face.
+    int magenta = 0;
+    const Vec2 crate = projected("Crate", {0, 0, -0.5f});
+    for (int dy = -15; dy <= 15; dy += 3)
+        for (int dx = -15; dx <= 15; dx += 3) magenta += magentaish(pixel(img, crate + Vec2(dx, dy)));
+    EXPECT_GT(magenta, 10);
+    EXPECT_TRUE(greenish(pixel(img, projected("Target", {-2.5f, -0.5f, -2.0f})))) << "grass in front of the box";
+    // The sky's tint above the horizon.
+    const Vec3 sky = pixel(img, {640, 715});
+    const Vec3 want = render::LightingSettings{}.sky_colour * 255.0f;
+    EXPECT_NEAR(sky.r, want.r, 3);
+    EXPECT_NEAR(sky.g, want.g, 3);
+    EXPECT_NEAR(sky.b, want.b, 3);
+
+    // The pole's shadow falls where the sun's rays past it meet the ground.
+    const Vec3 d = render::LightingSettings{}.sun_direction();
+    const Vec3 shade = Vec3(-3, 2.4f, 2) + d * (2.4f / -d.y);
+    const auto view = render::CameraView::of(world(), 1280, 720);
+    const Vec3 in_shadow = pixel(img, view.project(shade));
+    const Vec3 in_sun = pixel(img, view.project(shade + Vec3(2.5f, 0, 0)));
+    EXPECT_TRUE(greenish(in_shadow));
+    EXPECT_TRUE(greenish(in_sun));
+    EXPECT_LT(brightness(in_shadow), brightness(in_sun) * 0.7f);
+
+    // The button, its label in white over it, drawn over the scene.
+    const Vec2 go = centre_of("Canvas/Go");
+    EXPECT_TRUE(blueish(pixel(img, go + Vec2(-100, -35))));
+    int white = 0;
+    for (int dy = -25; dy <= 25; ++dy)
+        for (int dx = -40; dx <= 40; ++dx) white += brightness(pixel(img, go + Vec2(dx, dy))) > 700;
+    EXPECT_GT(white, 150) << "the label's letters";
+}
+
+TEST_F(GameWindowTest, ClicksAndKeysFromSdlReachTheGame) {
+    const Vec2 go = centre_of("Canvas/Go");
+    push_click(go);
+    view_->frame();
+    EXPECT_EQ(probe_->count("Clicked"), 1);
+    push_click(go + Vec2(0, 200));  // above the button: nothing there
+    view_->frame();
+    EXPECT_EQ(probe_->count("Clicked"), 1);
+
+    push(SDL_KEYDOWN, SDL_SCANCODE_W);
+    push(SDL_KEYDOWN, SDL_SCANCODE_Q);
+    view_->frame();
+    EXPECT_EQ(world().axes().get("Vertical2"), 1.0f);
+    EXPECT_EQ(world().axes().get("Moving"), -1.0f);
+    push(SDL_KEYUP, SDL_SCANCODE_W);
+    view_->frame();
+    EXPECT_EQ(world().axes().get("Vertical2"), 0.0f);
+    EXPECT_EQ(world().axes().get("Moving"), -1.0f);
+
+    push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+    view_->frame();
+    EXPECT_EQ(world().time_scale(), 0.0);
+    EXPECT_EQ(world().axes().get("Moving"), 0.0f);  // keys let go with the focus
+    push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    view_->frame();
+    EXPECT_EQ(world().time_scale(), 1.0);
+
+    push_window(SDL_WINDOWEVENT_CLOSE);
+    view_->frame();
+    EXPECT_TRUE(world().quit_requested());
+}
+
+TEST_F(GameWindowTest, ResizingKeepsTheUiAnchoredAndTheSceneInView) {
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 960, 600);
+    for (int i = 0; i < 10 && world().screen_width() != 960; ++i) {
+        SDL_Delay(20);
+        view_->frame();
+    }
+    ASSERT_EQ(world().screen_width(), 960);
+    ASSERT_EQ(world().screen_height(), 600);
+    view_->frame();
+    const render::RgbaImage img = screenshot();
+    ASSERT_EQ(img.width, 960);
+    ASSERT_EQ(img.height, 600);
+    EXPECT_TRUE(reddish(pixel(img, projected("Target"))));
+    const auto rect = world().find_path("Canvas/Go")->get_component<ui::RectBox>()->screen_rect();
+    EXPECT_LT(rect.min.x, 60.0f);  // still near the bottom-left corner, scaled with the screen
+    EXPECT_LT(rect.min.y, 60.0f);
+    EXPECT_TRUE(blueish(pixel(img, rect.min + Vec2(5, 5))));
+}
+
+TEST_F(GameWindowTest, ScreenshotFailsCleanlyOnABadPath) {
+    std::string why;
+    EXPECT_FALSE(view_->screenshot(dir_ + "/no/such/folder/shot.png", why));
+    EXPECT_NE(why.find("no/such/folder"), std::string::npos) << why;
+}
+
+// The whole program in a window: a script's screenshot, and --screenshot at the end.
+TEST_F(GameWindowTest, TheGameTakesScreenshots) {
+    view_.reset();
+    const auto assets = std::filesystem::path(dir_) / "assets";
+    std::filesystem::create_directories(assets / "games");
+    std::filesystem::create_directories(assets / "scenes");
+    std::ofstream(assets / "games" / "window.json") << R"({"scenes": ["window_fixture"], "package": "com.test.window"})";
+    std::ofstream(assets / "scenes" / "window_fixture.json") << fixture_scene(false);
+    const std::string script = dir_ + "/shot.txt";
+    std::ofstream(script) << "frames 2\nscreenshot " << dir_ << "/scripted.png\nquit\n";
+    const auto r = test::run_crane({"--game", (assets / "games" / "window.json").string(), "--data-dir", dir_ + "/data",
+                                    "--script", script, "--screenshot", dir_ + "/last.png"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const char* name : {"/scripted.png", "/last.png"}) {
+        std::string why;
+        auto img = render::read_image(dir_ + name, why);
+        ASSERT_TRUE(img.has_value()) << why;
+        EXPECT_EQ(img->width, 1280);
+        EXPECT_EQ(img->height, 720);
+        // The red box, straight ahead of the camera a little below the middle.
+        const uint8_t* p = img->at(640, 400);
+        EXPECT_TRUE(reddish(Vec3(p[0], p[1], p[2]))) << name;
+    }
+}
+
+}  // namespace
+}  // namespace crane
