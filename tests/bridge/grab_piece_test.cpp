@@ -159,8 +159,8 @@ TEST(GrabPiece, ContactsThatMatchNeitherTestChangeNothing) {
     SceneObject& target = *s.manager->Targets[0];
     const std::size_t lines = s.w.log().lines().size();
 
-    s.touch(target);  // holding nothing
-    s.touch(*s.manager->Targets[1]);  // a waiting target
+    s.touch(target);                       // holding nothing
+    s.touch(*s.manager->Targets[1]);       // a waiting target
     s.touch(s.w.object("Lists/M0_0/T0"));  // some other piece
     EXPECT_FALSE(s.grab->grabs_something());
     EXPECT_EQ(s.manager->CurrentTarget, 0);
@@ -206,10 +206,9 @@ TEST(GrabPiece, LoadHeightLetsTheHookPassOverBuiltPieces) {
         w.world().system<PhysicsWorld>();
         ManagerScene scene = plain_scene();
         json hook = node("Hook", Vec3(0, 20, 0));
-        hook["components"] = json::array(
-            {json{{"type", "CollisionBox"}, {"trigger", true}, {"size", vec(Vec3(0.2f))}},
-             json{{"type", "BB_GrabPiece"}, {"MM", "Manager"}, {"BBH", "Hook"}},
-             json{{"type", "BB_HookPosition"}, {"CopySource", "Source"}}});
+        hook["components"] = json::array({json{{"type", "CollisionBox"}, {"trigger", true}, {"size", vec(Vec3(0.2f))}},
+                                          json{{"type", "BB_GrabPiece"}, {"MM", "Manager"}, {"BBH", "Hook"}},
+                                          json{{"type", "BB_HookPosition"}, {"CopySource", "Source"}}});
         json built = node("Built", Vec3(0, c.built_top - 1.5f, 0));
         built["layer"] = 13;
         built["components"].push_back(json{{"type", "CollisionBox"}, {"size", vec(Vec3(3, 3, 3))}});

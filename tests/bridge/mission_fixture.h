@@ -38,8 +38,8 @@ inline json vec(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
 
 inline json node(const std::string& name, const Vec3& position = Vec3(0), const Vec3& rotation = Vec3(0),
                  bool active = true) {
-    return json{{"name", name}, {"position", vec(position)}, {"rotation", vec(rotation)}, {"active", active},
-                {"children", json::array()}, {"components", json::array()}};
+    return json{{"name", name},     {"position", vec(position)}, {"rotation", vec(rotation)},
+                {"active", active}, {"children", json::array()}, {"components", json::array()}};
 }
 
 // A piece as the target lists hold them: a mesh modelled in mesh units, its origin at
@@ -183,7 +183,9 @@ inline bool marked_active(const SceneObject& o) {
 
 // --- the scenes of the four manager classes ---
 
-inline std::string list_name(int bridge, int level) { return "M" + std::to_string(bridge) + "_" + std::to_string(level); }
+inline std::string list_name(int bridge, int level) {
+    return "M" + std::to_string(bridge) + "_" + std::to_string(level);
+}
 inline std::string list_path(int bridge, int level) { return "Lists/" + list_name(bridge, level); }
 
 inline Vec3 spawn_position(int i) { return Vec3(3.0f * i, 1.0f, 50.0f + i); }
@@ -205,8 +207,8 @@ struct ManagerScene {
         for (std::size_t b = 0; b < levels_per_bridge.size(); ++b)
             for (int v = 0; v < levels_per_bridge[b]; ++v) {
                 const int bi = static_cast<int>(b);
-                lists["children"].push_back(target_list(list_name(bi, v), targets_per_list,
-                                                        Vec3(20.0f * bi, 5.0f, 10.0f * v), Vec3(0.0075f)));
+                lists["children"].push_back(
+                    target_list(list_name(bi, v), targets_per_list, Vec3(20.0f * bi, 5.0f, 10.0f * v), Vec3(0.0075f)));
                 manager["Mission_" + std::to_string(b) + "_" + std::to_string(v)] =
                     refs(list_path(bi, v), "T", targets_per_list);
             }
@@ -287,8 +289,9 @@ inline ManagerScene islands_scene() {
     json joystick = node("TowerJoystick");
     joystick["components"].push_back(json{{"type", "RectBox"}, {"anchored_position", json::array({150, 150})}});
     json camera_default = node("CameraDerekDefault", Vec3(60, 20, -30), Vec3(20, 10, 0));
-    s.objects.insert(s.objects.end(), {barges, derek, node("Barge", Vec3(0, 0, -60)), node("DerekCameraButton", Vec3(0), Vec3(0), false),
-                                       joystick, camera_default, node("Camera", Vec3(1, 2, 3))});
+    s.objects.insert(s.objects.end(),
+                     {barges, derek, node("Barge", Vec3(0, 0, -60)), node("DerekCameraButton", Vec3(0), Vec3(0), false),
+                      joystick, camera_default, node("Camera", Vec3(1, 2, 3))});
     s.manager_fields["BargePlaces"] = refs("BargePlaces", "B", 15);
     s.manager_fields["StrangeCrane"] = "Derek";
     s.manager_fields["Barge"] = "Barge";

@@ -48,9 +48,9 @@ TEST(MissionSetup, NewerManagerSelectsFromItsLevelTable) {
         int tutor;         // -1: none
         int pieces;        // -1: PieseShower untouched (all 24 shown)
     } cases[] = {
-        {0, 0, 0, 0, 0, 0, 0, -1},  {0, 1, 0, 1, 0, 1, 1, 4},    {0, 3, 0, 3, 1, 3, 3, 8},
-        {1, 2, 1, 2, 4, 2, 6, 12},  {2, 0, 2, 0, 6, 0, 8, -1},   {2, 5, 2, 5, 7, 5, 13, 20},
-        {3, 0, 3, 0, 14, 0, 0, -1}, {3, 3, 3, 3, 17, 0, -1, -1}, {3, 4, 3, 5, 19, 0, -1, -1},
+        {0, 0, 0, 0, 0, 0, 0, -1},   {0, 1, 0, 1, 0, 1, 1, 4},    {0, 3, 0, 3, 1, 3, 3, 8},
+        {1, 2, 1, 2, 4, 2, 6, 12},   {2, 0, 2, 0, 6, 0, 8, -1},   {2, 5, 2, 5, 7, 5, 13, 20},
+        {3, 0, 3, 0, 14, 0, 0, -1},  {3, 3, 3, 3, 17, 0, -1, -1}, {3, 4, 3, 5, 19, 0, -1, -1},
         {4, 7, 4, 7, 27, 0, -1, -1}, {5, 0, 5, 0, 28, 0, -1, -1}, {6, 13, 6, 13, 48, 0, -1, -1},
     };
     for (const Case& c : cases) {
@@ -125,8 +125,8 @@ TEST(MissionSetup, UnknownLevelWarnsAndReturnsToTheMenuAtNormalSpeed) {
         const char* name;
         int bridge, level;
     } cases[] = {
-        {newer_scene, "BB_MissionManagerNew", 3, 5},    {newer_scene, "BB_MissionManagerNew", 7, 0},
-        {plain_scene, "BB_MissionManager", 0, 3},       {winter_scene, "BB_MissionManager_Winter", 2, 10},
+        {newer_scene, "BB_MissionManagerNew", 3, 5},        {newer_scene, "BB_MissionManagerNew", 7, 0},
+        {plain_scene, "BB_MissionManager", 0, 3},           {winter_scene, "BB_MissionManager_Winter", 2, 10},
         {islands_scene, "BB_MissionManager_Islands", 0, 5}, {islands_scene, "BB_MissionManager_Islands", -1, 0},
     };
     for (const auto& c : cases) {
@@ -268,7 +268,7 @@ TEST(MissionSetup, GreetingsPanelOnlyOnTheFirstLevelOfTheFirstBridge) {
         ManagerScene (*scene)();
         int bridge, level;
         bool greeted;
-    } cases[] = {{plain_scene, 0, 0, true},   {plain_scene, 0, 1, false},   {winter_scene, 0, 0, true},
+    } cases[] = {{plain_scene, 0, 0, true},   {plain_scene, 0, 1, false},  {winter_scene, 0, 0, true},
                  {winter_scene, 1, 0, false}, {islands_scene, 0, 0, true}, {islands_scene, 2, 0, false}};
     for (const auto& c : cases) {
         MissionWorld w;

@@ -229,8 +229,8 @@ TEST(MissionWin, KeysWrittenAndWhereTheNextButtonGoes) {
          {{"LevelStars0_0_2", 3}}, 500, Next{1, 0, 1}},
         {"no money key", newer_scene, 2, 0, {{"LevelStars0_2_1", 4}},
          {{"LevelStars0_2_0", 3}, {"LevelStars0_2_1", 0}}, 500, Next{2, 1, 1}},
-        {"a replayed win pays again", newer_scene, 0, 0, {{"money", 500}, {"LevelStars0_0_0", 3}, {"LevelStars0_0_1", 3}},
-         {}, 1000, Next{0, 1, 1}},
+        {"a replayed win pays again", newer_scene, 0, 0,
+         {{"money", 500}, {"LevelStars0_0_0", 3}, {"LevelStars0_0_1", 3}}, {}, 1000, Next{0, 1, 1}},
     };
     for (const auto& c : base) {
         if (c.scene == newer_scene)

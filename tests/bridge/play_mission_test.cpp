@@ -133,8 +133,8 @@ TEST(PlayMission, FromSetUpToTheWinPanelAndOnToTheNextLevel) {
 
         // Up clear of the pieces, over the free piece, then down until the hook takes it.
         player.hold_hook("HookUp");
-        ASSERT_TRUE(player.play_until([&] { return w.object("Hook").transform().position().y > piece_top.y + 2; },
-                                      piece_top));
+        ASSERT_TRUE(
+            player.play_until([&] { return w.object("Hook").transform().position().y > piece_top.y + 2; }, piece_top));
         player.release_hook();
         ASSERT_TRUE(player.play_until([&] { return player.steer_over(piece_top); }, piece_top));
         player.hold_hook("HookDown");
@@ -169,9 +169,9 @@ TEST(PlayMission, FromSetUpToTheWinPanelAndOnToTheNextLevel) {
     EXPECT_TRUE(w.object("UI/WinPanel").active_self());
     EXPECT_EQ(w.world().time_scale(), 0.0);
     EXPECT_EQ(w.log().count("Not Win"), 1u);
-    EXPECT_EQ(std::count_if(w.log().lines().begin(), w.log().lines().end(),
-                            [](const LogLine& l) { return l.text == "Win"; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(w.log().lines().begin(), w.log().lines().end(), [](const LogLine& l) { return l.text == "Win"; }),
+        1);
     EXPECT_EQ(w.prefs().get_int("LevelStars0_0_0"), 3);
     EXPECT_EQ(w.prefs().get_int("LevelStars0_0_1"), 0);
     EXPECT_EQ(w.prefs().get_int("LevelStars0_0_2"), 4);
