@@ -50,6 +50,19 @@ private:
     PhysicsWorld& world_;
 };
 
+// Bullet's bounds update walks every object each step to find the awake ones; we
+// already know what moved, so it updates just those.
+class PhysicsDynamics : public btDiscreteDynamicsWorld {
+public:
+    PhysicsDynamics(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
+                    PhysicsWorld& world)
+        : btDiscreteDynamicsWorld(d, b, s, c), world_(world) {}
+    void updateAabbs() override { world_.update_moved_bounds(); }
+
+private:
+    PhysicsWorld& world_;
+};
+
 // Keeps pairs that can never report anything out of the broadphase.
 class PairFilter : public btOverlapFilterCallback {
 public:
@@ -134,10 +147,10 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          config_.get());
+    dynamics_ = std::make_unique<detail::PhysicsDynamics>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                          config_.get(), *this);
     // Colliders that never move stay out of the per-step bounds update; we update the
-    // bounds of what we move.
+    // bounds of what we move (see update_moved_bounds).
     dynamics_->setForceUpdateAllAabbs(false);
     dynamics_->setGravity(to_bt(gravity_));
     tracker_ = std::make_unique<detail::ContactTracker>();
@@ -293,6 +306,16 @@ void PhysicsWorld::build_shape(ColliderSlot& s) {
     s.shape = s.collider->make_shape(s.shape_scale);
 }
 
+void PhysicsWorld::update_moved_bounds() {
+    for (btCollisionObject* o : moved_) dynamics_->updateSingleAabb(o);
+    moved_.clear();
+    if (dynamic_count_ == 0) return;
+    for (auto& b : bodies_)
+        if (b->dynamic && b->in_world && b->rb->isActive()) dynamics_->updateSingleAabb(b->rb.get());
+}
+
+void PhysicsWorld::forget_moved(const btCollisionObject* o) { std::erase(moved_, o); }
+
 void PhysicsWorld::wake_in_box(const Vec3& lo, const Vec3& hi) {
     if (dynamic_count_ == 0) return;
     detail::WakeCallback cb;
@@ -362,6 +385,7 @@ void PhysicsWorld::detach(ColliderSlot& s) {
         btVector3 lo, hi;
         s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo, hi);
         dynamics_->removeCollisionObject(s.object.get());
+        forget_moved(s.object.get());
         s.object.reset();
         if (owner)
             std::erase(owner->followers, &s);
@@ -432,6 +456,7 @@ void PhysicsWorld::sync_collider(ColliderSlot& s) {
     const bool is_static = !owner;
     if (is_static) s.object->getCollisionShape()->getAabb(s.object->getWorldTransform(), lo0, hi0);
     s.object->setWorldTransform(collider_pose(s));
+    if (!is_static) moved_.push_back(s.object.get());
     if (is_static) {
         // Awake objects get new bounds from Bullet; sleeping ones from us.
         dynamics_->updateSingleAabb(s.object.get());
@@ -479,7 +504,7 @@ void PhysicsWorld::compound_changed(BodySlot& b, bool membership_changed) {
         place_in_world(b, false);
         place_in_world(b, true);
     } else {
-        dynamics_->updateSingleAabb(b.rb.get());
+        moved_.push_back(b.rb.get());
     }
     if (b.dynamic) b.rb->activate(true);
 }
@@ -494,6 +519,7 @@ void PhysicsWorld::place_in_world(BodySlot& b, bool in) {
     } else {
         release_joints_of(b);
         dynamics_->removeRigidBody(b.rb.get());
+        forget_moved(b.rb.get());
         b.in_world = false;
     }
 }
@@ -658,13 +684,14 @@ void PhysicsWorld::sync_body(BodySlot& b) {
         b.rb->setWorldTransform(frame);
         b.rb->setInterpolationWorldTransform(frame);
         b.rb->activate(true);
-        if (b.in_world) dynamics_->updateSingleAabb(b.rb.get());
+        if (b.in_world) moved_.push_back(b.rb.get());
         return;
     }
     const btTransform prev = b.rb->getWorldTransform();
     // Bullet takes a kinematic body's velocity from these two poses.
     b.rb->setInterpolationWorldTransform(prev);
     b.rb->setWorldTransform(frame);
+    if (b.in_world) moved_.push_back(b.rb.get());
     b.kinematic_velocity = to_vec(frame.getOrigin() - prev.getOrigin()) / static_cast<float>(step_dt_);
     b.kinematic_moved_step = step_index_;
     // Bullet wakes what a moving kinematic body touches, not what hangs from it.
@@ -796,8 +823,19 @@ std::size_t PhysicsWorld::holding_joint_count() const {
 
 // ---------------------------------------------------------------- stepping
 
-void PhysicsWorld::sync_transforms() {
-    for (std::size_t i = 0; i < sync_.size(); ++i) {
+void PhysicsWorld::poll_transforms() {
+    // Most entries have not moved; the cost is fetching their stamps from memory, so
+    // ask for those a few entries ahead. A transform lives inside its object, next to
+    // the parent link its stamp walks through.
+    constexpr std::size_t ahead = 12;
+    const std::size_t n = sync_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + ahead < n) {
+            const auto t = reinterpret_cast<std::uintptr_t>(sync_[i + ahead].transform);
+            __builtin_prefetch(reinterpret_cast<const void*>(t - 16));
+            __builtin_prefetch(reinterpret_cast<const void*>(t + 48));
+            __builtin_prefetch(reinterpret_cast<const void*>(t + 80));
+        }
         SyncEntry& e = sync_[i];
         const std::uint64_t stamp = e.transform->change_stamp();
         if (stamp == e.stamp) continue;
@@ -809,6 +847,12 @@ void PhysicsWorld::sync_transforms() {
     }
 }
 
+void PhysicsWorld::sync_transforms() {
+    poll_transforms();
+    // Queries right after see the new bounds too.
+    update_moved_bounds();
+}
+
 void PhysicsWorld::before_physics_step(double dt) {
     ++step_index_;
     step_dt_ = dt > 0 ? dt : 0.02;
@@ -818,7 +862,7 @@ void PhysicsWorld::before_physics_step(double dt) {
 void PhysicsWorld::physics_step(double dt) {
     // Here rather than before the behaviours' physics-step hooks, so that what they
     // move (a crane slewing, a hook lowered) takes part in this very step.
-    sync_transforms();
+    poll_transforms();
     if (joints_dirty_) rebuild_joints();
     if (dynamic_count_ > 0) {
         for (auto& b : bodies_)

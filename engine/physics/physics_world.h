@@ -131,6 +131,8 @@ public:
     // Velocity of a body's slot for contacts: dynamic bodies as they entered the step,
     // kinematic ones as their transform moved in it.
     Vec3 body_velocity(const detail::BodySlot& b) const;
+    // Bullet's bounds update, limited to what moved since the last one.
+    void update_moved_bounds();
 
 private:
     friend class detail::PhysicsDispatcher;
@@ -144,6 +146,7 @@ private:
     };
 
     void refresh_profile();
+    void poll_transforms();
     void add_sync(const Transform& t, detail::ColliderSlot* c, detail::BodySlot* b, std::size_t& index_out);
     void remove_sync(std::size_t index);
     detail::BodySlot* find_owner(const SceneObject& object) const;
@@ -160,6 +163,7 @@ private:
     void write_back();
     void gather_contacts();
     void wake_in_box(const Vec3& lo, const Vec3& hi);
+    void forget_moved(const btCollisionObject* o);
     btTransform collider_pose(const detail::ColliderSlot& s) const;
     btTransform body_frame(const detail::BodySlot& b) const;
     // Layer the matrix uses for a collider.
@@ -189,6 +193,7 @@ private:
     std::vector<std::unique_ptr<detail::JointSlot>> joints_;
     std::unordered_map<const SceneObject*, detail::BodySlot*> bodies_by_object_;
     std::vector<SyncEntry> sync_;
+    std::vector<btCollisionObject*> moved_;  // awake objects moved since Bullet's last bounds update
     std::unique_ptr<detail::ContactTracker> tracker_;
     struct MatrixSetting {
         int a, b;

@@ -1,0 +1,269 @@
+// A bridge-like world: static box pieces on layer 13, a target trigger, and a kinematic
+// hook with a trigger and a hanging piece sweeping through them, with two 100-unit
+// all-hits rays a frame (up from the load, down from the hook), as the crane controls
+// cast them. Our frame (sync, step, contact delivery to a behaviour, the rays) against
+// bare Bullet loops doing the same work: a naive one (Bullet's defaults: every bound
+// updated every step, a full dynamics step) and the best one we know (static pieces
+// asleep and out of the bounds update, collision detection alone since nothing is
+// dynamic, filter groups keeping out pairs that cannot report), all in the same run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "bench/result_reporter.h"
+#include "engine/core/class_builder.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/bullet_convert.h"
+#include "engine/physics/collision_box.h"
+#include "engine/physics/collision_sphere.h"
+#include "engine/physics/physics_body.h"
+#include "engine/physics/physics_world.h"
+
+namespace crane {
+namespace {
+
+constexpr int deck_width = 20;  // pieces across; the bridge grows in length
+constexpr float pitch = 2.5f;   // between piece centres; pieces are 2 x 1 x 2
+constexpr float deck_y = 10.0f;
+constexpr float step_seconds = 0.02f;
+
+Vec3 piece_position(int i) {
+    return Vec3(static_cast<float>(i / deck_width) * pitch, deck_y, static_cast<float>(i % deck_width) * pitch);
+}
+
+// The same sweep for every loop and every size: across the deck near its start, in
+// and out of the pieces, over the target.
+Vec3 hook_position(long long frame) {
+    const float t = static_cast<float>(frame);
+    return Vec3(12.0f + 10.0f * std::sin(t * 0.011f), deck_y + 1.5f * std::sin(t * 0.05f),
+                24.0f + 28.0f * std::sin(t * 0.023f));
+}
+const Vec3 target_position(12.0f, deck_y - 3.0f, 24.0f);
+const Vec3 load_offset(0, -2.0f, 0);
+// The upward ray starts a little below the load's bottom face.
+const Vec3 ray_start = load_offset - Vec3(0, 0.6f, 0);
+
+// Counts what the hook is told, as a grab behaviour would look at it.
+struct BenchHookListener : Behaviour {
+    long long enters = 0, stays = 0, exits = 0;
+    void on_trigger_enter(Collider&) override { ++enters; }
+    void on_trigger_stay(Collider&) override { ++stays; }
+    void on_trigger_exit(Collider&) override { ++exits; }
+};
+CRANE_CLASS(BenchHookListener)
+
+// ------------------------------------------------------------------ our frame
+
+struct OurWorld {
+    World world;
+    SceneObject* hook = nullptr;
+    std::vector<RayHit> up, down;
+    long long frame = 0;
+
+    explicit OurWorld(int pieces) {
+        GameProfile p;
+        p.name = "bench";
+        p.layers[0] = "Default";
+        p.layers[13] = "BuiltPieces";
+        p.layers[14] = "TargetPlace";
+        world.set_profile(std::move(p));
+        SceneObject& bridge = world.create_object("Bridge");
+        for (int i = 0; i < pieces; ++i) {
+            SceneObject& piece = world.create_object("Piece", &bridge);
+            piece.set_layer(13);
+            piece.transform().set_position(piece_position(i));
+            piece.add_component<CollisionBox>().set_size(Vec3(2, 1, 2));
+        }
+        SceneObject& target = world.create_object("Target");
+        target.set_layer(14);
+        target.transform().set_position(target_position);
+        auto& tb = target.add_component<CollisionBox>();
+        tb.set_size(Vec3(2, 1, 2));
+        tb.set_trigger(true);
+        hook = &world.create_object("Hook");
+        hook->transform().set_position(hook_position(0));
+        hook->add_component<PhysicsBody>().set_kinematic(true);
+        auto& sphere = hook->add_component<CollisionSphere>();
+        sphere.set_radius(0.75f);
+        sphere.set_trigger(true);
+        hook->add_component<BenchHookListener>();
+        SceneObject& load = world.create_object("Load", hook);
+        load.transform().set_local_position(load_offset);
+        load.add_component<CollisionBox>().set_size(Vec3(2, 1, 2));
+        world.run_frame(step_seconds);
+    }
+
+    std::size_t run_frame() {
+        auto& physics = world.system<PhysicsWorld>();
+        const Vec3 h = hook_position(++frame);
+        hook->transform().set_position(h);
+        world.run_frame(step_seconds);
+        physics.ray_cast_all(h + ray_start, Vec3(0, 1, 0), 100, all_layers, up);
+        physics.ray_cast_all(h, Vec3(0, -1, 0), 100, all_layers, down);
+        return up.size() + down.size();
+    }
+};
+
+// ------------------------------------------------------------------ bare Bullet
+
+struct BareWorld {
+    bool best;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape piece_shape{btVector3(1, 0.5f, 1)};
+    btSphereShape hook_shape{0.75f};
+    std::vector<std::unique_ptr<btCollisionObject>> pieces;
+    btCollisionObject target, trigger, load;
+    std::vector<std::pair<const void*, const void*>> touching, last_touching;
+    long long frame = 0;
+    long long enters = 0;
+
+    // Filter groups for the best loop.
+    static constexpr int static_group = btBroadphaseProxy::StaticFilter;
+    static constexpr int sensor_group = btBroadphaseProxy::SensorTrigger;
+    static constexpr int moving_group = btBroadphaseProxy::KinematicFilter;
+
+    BareWorld(int count, bool best_loop) : best(best_loop) {
+        world.setForceUpdateAllAabbs(!best);
+        world.setGravity(btVector3(0, -9.81f, 0));
+        piece_shape.setMargin(0.04f);
+        for (int i = 0; i < count; ++i) {
+            auto o = std::make_unique<btCollisionObject>();
+            o->setCollisionShape(&piece_shape);
+            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), detail::to_bt(piece_position(i))));
+            if (best) {
+                o->setActivationState(ISLAND_SLEEPING);
+                world.addCollisionObject(o.get(), static_group, sensor_group);
+            } else {
+                world.addCollisionObject(o.get());
+            }
+            pieces.push_back(std::move(o));
+        }
+        target.setCollisionShape(&piece_shape);
+        target.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        target.setWorldTransform(btTransform(btQuaternion::getIdentity(), detail::to_bt(target_position)));
+        trigger.setCollisionShape(&hook_shape);
+        trigger.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        trigger.setActivationState(DISABLE_DEACTIVATION);
+        load.setCollisionShape(&piece_shape);
+        load.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+        load.setActivationState(DISABLE_DEACTIVATION);
+        place_hook(hook_position(0));
+        if (best) {
+            target.setActivationState(ISLAND_SLEEPING);
+            world.addCollisionObject(&target, sensor_group, moving_group | sensor_group);
+            world.addCollisionObject(&trigger, sensor_group, static_group | sensor_group);
+            world.addCollisionObject(&load, moving_group, sensor_group);
+        } else {
+            world.addCollisionObject(&target);
+            world.addCollisionObject(&trigger, btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
+            world.addCollisionObject(&load, btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
+        }
+    }
+
+    void place_hook(const Vec3& h) {
+        trigger.setWorldTransform(btTransform(btQuaternion::getIdentity(), detail::to_bt(h)));
+        load.setWorldTransform(btTransform(btQuaternion::getIdentity(), detail::to_bt(h + load_offset)));
+    }
+
+    std::size_t run_frame() {
+        const Vec3 h = hook_position(++frame);
+        place_hook(h);
+        if (best)
+            world.performDiscreteCollisionDetection();
+        else
+            world.stepSimulation(step_seconds, 1, step_seconds);
+        // The touching pairs of this step against the last one's.
+        touching.clear();
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            for (int k = 0; k < m->getNumContacts(); ++k)
+                if (m->getContactPoint(k).getDistance() <= 0) {
+                    touching.emplace_back(m->getBody0(), m->getBody1());
+                    break;
+                }
+        }
+        std::sort(touching.begin(), touching.end());
+        for (const auto& p : touching)
+            if (!std::binary_search(last_touching.begin(), last_touching.end(), p)) ++enters;
+        touching.swap(last_touching);
+        const btVector3 bottom = detail::to_bt(h + ray_start);
+        btCollisionWorld::AllHitsRayResultCallback up(bottom, bottom + btVector3(0, 100, 0));
+        btCollisionWorld::AllHitsRayResultCallback down(detail::to_bt(h), detail::to_bt(h) - btVector3(0, 100, 0));
+        // Rays belong to every group, so the filter groups above leave them alone.
+        up.m_collisionFilterGroup = down.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+        world.rayTest(up.m_rayFromWorld, up.m_rayToWorld, up);
+        world.rayTest(down.m_rayFromWorld, down.m_rayToWorld, down);
+        return static_cast<std::size_t>(up.m_collisionObjects.size() + down.m_collisionObjects.size());
+    }
+};
+
+void BM_OurFrame(benchmark::State& state) {
+    OurWorld w(static_cast<int>(state.range(0)));
+    std::size_t hits = 0;
+    for (auto _ : state) hits += w.run_frame();
+    benchmark::DoNotOptimize(hits);
+    auto* listener = w.hook->get_component<BenchHookListener>();
+    state.counters["enters"] = static_cast<double>(listener->enters);
+    state.counters["hits_per_frame"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+
+template <bool Best>
+void BM_BareFrame(benchmark::State& state) {
+    BareWorld w(static_cast<int>(state.range(0)), Best);
+    std::size_t hits = 0;
+    for (auto _ : state) hits += w.run_frame();
+    benchmark::DoNotOptimize(hits);
+    state.counters["enters"] = static_cast<double>(w.enters);
+    state.counters["hits_per_frame"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_OurFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareFrame<false>)->Name("BM_BareNaive")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareFrame<true>)->Name("BM_BareBest")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace crane
+
+int main(int argc, char** argv) {
+    crane::Log::set_console(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    crane::bench::ResultReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    using crane::bench::print_result;
+    auto us = [&](const char* name) {
+        const double s = reporter.seconds(name);
+        return s < 0 ? -1.0 : s * 1e6;
+    };
+    auto ratio = [](double a, double b) { return a < 0 || b <= 0 ? -1.0 : a / b; };
+    for (const char* n : {"1000", "10000"}) {
+        const std::string suffix = std::string("/") + n;
+        const double ours = us(("BM_OurFrame" + suffix).c_str());
+        const double naive = us(("BM_BareNaive" + suffix).c_str());
+        const double best = us(("BM_BareBest" + suffix).c_str());
+        const std::string p = std::string("physics_bridge_") + n;
+        print_result((p + "_our_frame").c_str(), ours, "us");
+        print_result((p + "_bullet_naive_frame").c_str(), naive, "us");
+        print_result((p + "_bullet_best_frame").c_str(), best, "us");
+        print_result((p + "_ours_over_best").c_str(), ratio(ours, best), "x");
+        print_result((p + "_naive_over_best").c_str(), ratio(naive, best), "x");
+    }
+    // Growth from 1,000 to 10,000 pieces: ours should grow no faster than the best loop.
+    const double our_growth = ratio(us("BM_OurFrame/10000"), us("BM_OurFrame/1000"));
+    const double best_growth = ratio(us("BM_BareBest/10000"), us("BM_BareBest/1000"));
+    print_result("physics_bridge_our_growth_1000_to_10000", our_growth, "x");
+    print_result("physics_bridge_best_growth_1000_to_10000", best_growth, "x");
+    return 0;
+}
