@@ -1,0 +1,116 @@
+// The autopilot plays every level of a location from the built game, through the
+// virtual axes alone, and must win each one.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/harness/run_process.h"
+
+namespace crane::test {
+namespace {
+
+struct Played {
+    int won = 0;
+    int lost = 0;
+    std::vector<std::string> lines;
+};
+
+// The autopilot's level lines: "location L bridge B level V pieces N seconds S wall_ms W won".
+Played level_lines(const std::string& output) {
+    Played p;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("location ", 0) != 0) continue;
+        p.lines.push_back(line);
+        if (line.size() >= 4 && line.compare(line.size() - 4, 4, " won") == 0)
+            ++p.won;
+        else
+            ++p.lost;
+    }
+    return p;
+}
+
+std::string lost_lines(const Played& p) {
+    std::string s;
+    for (const auto& l : p.lines)
+        if (l.find(" won") == std::string::npos) s += l + "\n";
+    return s;
+}
+
+struct LocationCase {
+    const char* game;
+    const char* location;
+    int levels;
+};
+
+void PrintTo(const LocationCase& c, std::ostream* os) { *os << c.game << " location " << c.location; }
+
+class AutopilotLocation : public ::testing::TestWithParam<LocationCase> {};
+
+TEST_P(AutopilotLocation, WinsEveryLevel) {
+    const LocationCase c = GetParam();
+    const ProcessResult r = run_crane({"--game", c.game, "--headless", "--data-dir",
+                                       fresh_temp_dir(std::string("autopilot-") + c.game + "-" + c.location),
+                                       "--autopilot", c.location});
+    const Played p = level_lines(r.output);
+    EXPECT_EQ(r.status, 0) << lost_lines(p);
+    EXPECT_EQ(p.won, c.levels) << lost_lines(p);
+    EXPECT_EQ(p.lost, 0) << lost_lines(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locations, AutopilotLocation,
+                         ::testing::Values(LocationCase{"bridge", "0", 48}, LocationCase{"bridge", "1", 21},
+                                           LocationCase{"bridge-classic", "0", 27},
+                                           LocationCase{"bridge-classic", "1", 21}),
+                         [](const auto& info) {
+                             std::string n = std::string(info.param.game) + "_location_" + info.param.location;
+                             for (char& ch : n)
+                                 if (ch == '-') ch = '_';
+                             return n;
+                         });
+
+TEST(Autopilot, OneLevelPrintsOneLineWithItsNumbers) {
+    const ProcessResult r = run_crane(
+        {"--game", "bridge", "--headless", "--data-dir", fresh_temp_dir("autopilot-one"), "--autopilot", "0:2:5"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Played p = level_lines(r.output);
+    ASSERT_EQ(p.lines.size(), 1u) << r.output;
+    int location = -1, bridge = -1, level = -1, pieces = -1;
+    double seconds = -1;
+    long long wall = -1;
+    char word[8] = {};
+    ASSERT_EQ(std::sscanf(p.lines[0].c_str(), "location %d bridge %d level %d pieces %d seconds %lf wall_ms %lld %7s",
+                          &location, &bridge, &level, &pieces, &seconds, &wall, word),
+              7)
+        << p.lines[0];
+    EXPECT_EQ(location, 0);
+    EXPECT_EQ(bridge, 2);
+    EXPECT_EQ(level, 5);
+    EXPECT_EQ(pieces, 5);  // the second truss: four posts and the top chord
+    EXPECT_GT(seconds, 5.0);
+    EXPECT_GE(wall, 0);
+    EXPECT_STREQ(word, "won");
+}
+
+TEST(Autopilot, RefusesWhatIsNotALevel) {
+    for (const char* spec : {"0:1", "x", "0:1:2:3", "-1:0:0"}) {
+        const ProcessResult r = run_crane(
+            {"--game", "bridge", "--headless", "--data-dir", fresh_temp_dir("autopilot-bad"), "--autopilot", spec});
+        EXPECT_EQ(r.status, 2) << spec << "\n" << r.output;
+    }
+}
+
+TEST(Autopilot, ALevelNoManagerKnowsIsLost) {
+    // Bridge 3 of the base location has five levels; a sixth selects no list.
+    const ProcessResult r = run_crane(
+        {"--game", "bridge", "--headless", "--data-dir", fresh_temp_dir("autopilot-none"), "--autopilot", "0:3:5"});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(level_lines(r.output).won, 0) << r.output;
+}
+
+}  // namespace
+}  // namespace crane::test

@@ -1,0 +1,841 @@
+#include "tools/scene_generator/bridge_content.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "tools/scene_generator/scene_json.h"
+
+namespace scenegen {
+namespace {
+
+constexpr double mesh_units = 0.0075;  // world units per mesh unit
+constexpr double deg = 3.14159265358979323846 / 180.0;
+constexpr int built_layer = 13;
+
+// ---------------------------------------------------------------------------------
+// Bridges: each level is one kind of work on one segment of its bridge. Segments are
+// 16 units long along world x; the bridge's centre line runs at z = bridge_z.
+
+struct Piece {
+    V3 bottom;  // world position of the bottom centre
+    V3 size;    // world units
+    std::string texture;
+};
+
+enum class Work { piers, deck, rails, ribs, truss, pylon };
+
+struct LevelPlan {
+    Work work;
+    int segment;
+};
+
+constexpr double segment_length = 16;
+constexpr double deck_top = 7;
+
+std::vector<Piece> pieces_of(Work w, double cx, double zb, const std::string& stone) {
+    std::vector<Piece> out;
+    switch (w) {
+        case Work::piers:
+            for (double y : {0.0, 3.0})
+                for (double side : {-4.0, 4.0}) out.push_back({{cx + side, y, zb}, {2, 3, 2}, stone});
+            break;
+        case Work::deck:
+            for (double side : {-4.0, 4.0}) out.push_back({{cx + side, 6, zb}, {8, 1, 6}, "Asphalt"});
+            break;
+        case Work::rails:
+            for (double side : {-2.75, 2.75}) out.push_back({{cx, deck_top, zb + side}, {16, 0.8, 0.3}, "Steel"});
+            break;
+        case Work::ribs:
+            for (int k = -2; k <= 2; ++k) {
+                const double rise = 1 + 4 * (1 - (k / 2.5) * (k / 2.5));
+                out.push_back({{cx + 3 * k, deck_top, zb - 2.6}, {0.8, rise, 0.8}, "Steel"});
+            }
+            break;
+        case Work::truss:
+            for (double x : {-6.0, -2.0, 2.0, 6.0}) out.push_back({{cx + x, deck_top, zb - 2.6}, {0.5, 3, 0.5}, "Steel"});
+            out.push_back({{cx, deck_top + 3, zb - 2.6}, {16, 0.6, 0.6}, "Steel"});
+            break;
+        case Work::pylon:
+            for (double y : {0.0, 4.0, 8.0}) out.push_back({{cx, deck_top + y, zb}, {2, 4, 2}, stone});
+            break;
+    }
+    return out;
+}
+
+struct BridgePlan {
+    std::vector<LevelPlan> levels;
+};
+
+// ---------------------------------------------------------------------------------
+// The truck-mounted crane: a truck whose slewing base stands 6 behind its origin, an arm
+// of 28 luffing from 5 to 80 degrees, a hook on a rope of 2 to 35 below the arm's tip.
+
+constexpr V3 truck_base_offset{0, 2.5, -6};
+constexpr double truck_pivot_up = 1;
+constexpr double truck_arm = 28;
+constexpr double truck_start_luff = 10;  // the arm behaviour counts from 10
+constexpr double truck_start_rope = 6;
+constexpr double rope_min = 2, rope_max = 35;
+
+// The tip at the start, relative to the truck's origin (the arm points along +z).
+V3 truck_tip_start() {
+    return truck_base_offset + V3{0, truck_pivot_up, 0} +
+           V3{0, truck_arm * std::sin(truck_start_luff * deg), truck_arm * std::cos(truck_start_luff * deg)};
+}
+
+struct Hanging {
+    // Height of the hook above the bottom of a piece of height h that it carries.
+    std::function<double(double h)> hook_above_bottom;
+};
+
+// Throws when a piece cannot be set down by the truck crane standing at `crane`.
+void check_truck_reach(const Piece& p, V3 crane, const Hanging& hang, const std::string& where) {
+    const V3 axis = crane + truck_base_offset;
+    const double r = std::hypot(p.bottom.x - axis.x, p.bottom.z - axis.z);
+    const double r_min = truck_arm * std::cos(80 * deg) + 0.5, r_max = truck_arm * std::cos(5 * deg) - 0.5;
+    if (r < r_min || r > r_max)
+        throw std::runtime_error(where + ": piece at radius " + std::to_string(r) + " out of the arm's reach");
+    const double tip = axis.y + truck_pivot_up + std::sqrt(truck_arm * truck_arm - r * r);
+    // Set down with half the piece's height sunk into its place.
+    const double hook = p.bottom.y + 0.5 * p.size.y + hang.hook_above_bottom(p.size.y);
+    if (hook > tip - rope_min - 0.3 || hook < tip - rope_max + 0.3)
+        throw std::runtime_error(where + ": hook height " + std::to_string(hook) + " out of the rope's range below " +
+                                 std::to_string(tip));
+}
+
+// ---------------------------------------------------------------------------------
+// A location's mission scene.
+
+struct Location {
+    std::string stem;        // scene file stem
+    std::string manager;     // mission manager class
+    std::string grab;        // the hook's grab class
+    int location = 0;        // digit of its progress keys
+    std::vector<BridgePlan> bridges;
+    // Spawn place index of (bridge, level).
+    std::function<int(int, int)> spawn;
+    int spawn_count = 0;
+    bool newer = false;            // BB_MissionManagerNew: scaled lists, tutors, parts, shower
+    double bridge_spacing = 120;   // along world z
+    std::string stone = "Stone";
+    std::string scenery;           // template stem for BB_Initializer
+    Hanging hang;
+    // Where the free piece appears relative to the crane's origin, for a piece of height h.
+    std::function<V3(double h)> free_piece_bottom;
+    std::vector<std::string> declared_unused;  // lists declared but selected by no level
+    // The manager's field that holds the list of (bridge, level).
+    std::function<std::string(int, int)> list_field;
+};
+
+double segment_x(int segment) { return segment * segment_length; }
+double bridge_z(const Location& loc, int b) { return b * loc.bridge_spacing; }
+
+std::string list_name(int b, int v) { return "M" + std::to_string(b) + "_" + std::to_string(v); }
+std::string field_name(int b, int v) { return "Mission_" + std::to_string(b) + "_" + std::to_string(v); }
+std::string stars_key(int location, int b, int v) {
+    return "LevelStars" + std::to_string(location) + "_" + std::to_string(b) + "_" + std::to_string(v);
+}
+
+json piece_object(const std::string& name, const Piece& p, V3 parent_origin, double parent_scale, double own_scale,
+                  int layer) {
+    // Positions are in the parent's units; the mesh is in mesh units, origin at its bottom.
+    json o = object(name, (p.bottom - parent_origin) * (1.0 / parent_scale));
+    if (layer) o["layer"] = layer;
+    if (own_scale != 1) o["scale"] = vec({own_scale, own_scale, own_scale});
+    const V3 mesh = p.size * (1.0 / mesh_units);
+    add_box(o, mesh, {0, mesh.y / 2, 0}, p.texture);
+    return o;
+}
+
+json truck_crane(const Location& loc, V3 at) {
+    json crane = object("Crane", at);
+    json rot = component("BB_CarCraneRotation");
+    rot["BaseOfCrane"] = "Crane/Base";
+    rot["ArmOfCrane"] = "Crane/Base/Arm";
+    add_component(crane, rot);
+
+    json body = object("Body", {0, 1.2, 0});
+    add_box(body, {2.6, 2.4, 9}, {}, "TruckYellow", false);
+    add_child(crane, body);
+    json cab = object("Cab", {0, 2.9, 3.3});
+    add_box(cab, {2.4, 1.6, 1.8}, {}, "TruckYellow", false);
+    add_child(crane, cab);
+
+    json base = object("Base", truck_base_offset);
+    add_box(base, {2.2, 1, 2.2}, {0, 0.5, 0}, "Steel", false);
+    // The arm's own up axis is the luffing axis (world -x when it points along +z).
+    json arm = object("Arm", {0, truck_pivot_up, 0}, {-truck_start_luff, 0, 90});
+    json boom = object("Boom", {0, 0, truck_arm / 2});
+    add_box(boom, {0.8, 0.8, truck_arm}, {}, "TruckYellow", false);
+    add_child(arm, boom);
+    json tip = object("Tip", {0, 0, truck_arm});
+    json rope = object("Rope", {}, {90 - truck_start_luff, 0, 0});
+    json scaler = component("BB_TrosScaler");
+    scaler["Hook"] = "Crane/Hook";
+    scaler["multiplier"] = 0.25;
+    add_component(rope, scaler);
+    add_box(rope, {0.08, 0.08, 4}, {0, 0, 2}, "Rope", false);
+    add_child(tip, rope);
+    add_child(arm, tip);
+    add_child(base, arm);
+    add_child(crane, base);
+
+    json hook = object("Hook", truck_tip_start() - V3{0, truck_start_rope, 0});
+    add_box(hook, {0.8, 0.6, 0.8}, {}, "Steel", false);
+    json body_c = component("PhysicsBody");
+    body_c["kinematic"] = true;
+    body_c["use_gravity"] = false;
+    add_component(hook, body_c);
+    json trigger = component("CollisionBox");
+    trigger["size"] = vec({0.8, 0.8, 0.8});
+    trigger["trigger"] = true;
+    add_component(hook, trigger);
+    json hp = component("BB_HookPosition");
+    hp["CopySource"] = "Crane/Base/Arm/Tip";
+    hp["DistanceLimitMax"] = rope_max;
+    hp["DistanceLimitMin"] = rope_min;
+    add_component(hook, hp);
+    json grab = component(loc.grab);
+    grab["MM"] = "Mission";
+    grab["BBH"] = "Crane/Hook";
+    add_component(hook, grab);
+    add_child(crane, hook);
+
+    // Viewpoints ride with the crane; the first is where the camera starts.
+    json views = object("Views");
+    const V3 view_at[] = {{-14, 16, -18}, {14, 16, -18}, {0, 30, 4}, {-22, 6, 10}};
+    const V3 view_turn[] = {{25, 35, 0}, {25, -35, 0}, {80, 0, 0}, {5, 70, 0}};
+    for (int i = 0; i < 4; ++i) add_child(views, object("V" + std::to_string(i), view_at[i], view_turn[i]));
+    add_child(crane, views);
+    json camera = object("Main Camera", view_at[0], view_turn[0]);
+    camera["tag"] = "MainCamera";
+    json cam = component("Camera");
+    cam["main"] = true;
+    add_component(camera, cam);
+    add_child(crane, camera);
+    return crane;
+}
+
+json controls_canvas() {
+    json c = canvas("Controls", 5);
+    json pad = panel("SlewPad", 150, 150, 220, 220, "JoystickBack");
+    json knob = object("Knob");
+    json kr = component("RectBox");
+    kr["size"] = vec2(90, 90);
+    add_component(knob, kr);
+    json ki = component("Image");
+    ki["sprite"] = "JoystickKnob";
+    add_component(knob, ki);
+    json joy = component("OnScreenJoystick");
+    joy["horizontal_axis"] = "Horizontal2";
+    joy["vertical_axis"] = "Vertical2";
+    joy["radius"] = 80;
+    add_component(knob, joy);
+    add_child(pad, knob);
+    add_child(c, pad);
+    struct Hold {
+        const char* name;
+        const char* axis;
+        double value, x, y;
+    };
+    for (const Hold& h : {Hold{"HookUp", "VerticalHookPosition", 1, 1160, 260},
+                          Hold{"HookDown", "VerticalHookPosition", -1, 1160, 140},
+                          Hold{"MoveForward", "Moving", 1, 1040, 200}, Hold{"MoveBack", "Moving", -1, 920, 200}}) {
+        json b = panel(h.name, h.x, h.y, 100, 100, std::string("Button") + h.name);
+        json hb = component("HoldButton");
+        hb["axis"] = h.axis;
+        hb["value"] = h.value;
+        add_component(b, hb);
+        add_child(c, b);
+    }
+    return c;
+}
+
+json mission_ui(const Location& loc, int tutor_count) {
+    json ui = canvas("UI", 10);
+    auto mm = [&](const char* op) { return binding("Mission", loc.manager, op); };
+    add_child(ui, button("Start", 640, 360, 220, 90, {mm("ButtonStartPressed")}, "ButtonStart"));
+    add_child(ui, button("Pause", 60, 660, 80, 80, {mm("PausePressed")}, "ButtonPause"));
+    add_child(ui, button("Restart", 150, 660, 80, 80, {mm("RestartLevel")}, "ButtonRestart"));
+    add_child(ui, button("Menu", 240, 660, 80, 80, {mm("ButtonBackToMenu")}, "ButtonMenu"));
+    json cam = button("CameraButton", 1220, 660, 80, 80,
+                      {binding("UI/CameraButton", "BB_CameraSwitcher", "Button_Camera")}, "ButtonCamera");
+    json sw = component("BB_CameraSwitcher");
+    sw["CameraPositions"] = json::array({"Crane/Views/V0", "Crane/Views/V1", "Crane/Views/V2", "Crane/Views/V3"});
+    sw["Camer"] = "Crane/Main Camera";
+    add_component(cam, sw);
+    add_child(ui, cam);
+
+    if (tutor_count > 0) {
+        json tutors = object("Tutors");
+        for (int k = 0; k < tutor_count; ++k) {
+            const std::string path = "UI/Tutors/Tutor" + std::to_string(k);
+            json t = panel("Tutor" + std::to_string(k), 640, 520, 700, 200, "TutorBack");
+            inactive(t);
+            const char* lines[] = {"Touch the red place's piece with the hook to pick it up.",
+                                   "Carry it over the red place and lower it."};
+            json ts = component("TutorShow");
+            ts["messages"] = json::array();
+            for (int m = 0; m < 2; ++m) {
+                json msg = label("Message" + std::to_string(m), lines[m], 640, 540, 660, 120, 28);
+                inactive(msg);
+                ts["messages"].push_back(path + "/Message" + std::to_string(m));
+                add_child(t, msg);
+            }
+            ts["controls"] = json::array({"Controls"});
+            add_component(t, ts);
+            add_child(t, button("Ok", 640, 450, 160, 60, {binding(path, "TutorShow", "Show")}, "ButtonOk"));
+            add_child(tutors, t);
+        }
+        add_child(ui, tutors);
+    } else {
+        json g = panel("GreetingsPanel", 640, 400, 700, 300, "GreetingsBack");
+        inactive(g);
+        add_child(g, label("Text", "Welcome! Build the bridge piece by piece.", 640, 420, 660, 120, 30));
+        add_child(g, button("Ok", 640, 300, 160, 60, {mm("ButtonStartPressed")}, "ButtonOk"));
+        add_child(ui, g);
+    }
+
+    json win = panel("WinPanel", 640, 360, 640, 420, "WinBack");
+    inactive(win);
+    add_child(win, label("Title", "Bridge level built!", 640, 480, 600, 80, 44));
+    add_child(win, panel("Stars", 640, 390, 300, 90, "Stars3"));
+    add_child(win, button("Next", 640, 280, 220, 80, {mm("ButtonWinNext")}, "ButtonNext"));
+    add_child(win, button("WinRestart", 470, 280, 80, 80, {mm("RestartLevel")}, "ButtonRestart"));
+    add_child(win, button("WinMenu", 810, 280, 80, 80, {mm("ButtonBackToMenu")}, "ButtonMenu"));
+    add_child(ui, win);
+    return ui;
+}
+
+json events_object() {
+    json e = object("EventSystem");
+    add_component(e, component("EventDispatcher"));
+    return e;
+}
+
+struct LevelData {
+    int bridge, level, spawn;
+    std::vector<Piece> pieces;
+};
+
+std::string mission_scene(const Location& loc) {
+    // Lay the levels out.
+    std::vector<std::vector<LevelData>> levels(loc.bridges.size());
+    for (std::size_t b = 0; b < loc.bridges.size(); ++b)
+        for (std::size_t v = 0; v < loc.bridges[b].levels.size(); ++v) {
+            const LevelPlan& lp = loc.bridges[b].levels[v];
+            levels[b].push_back({static_cast<int>(b), static_cast<int>(v),
+                                 loc.spawn(static_cast<int>(b), static_cast<int>(v)),
+                                 pieces_of(lp.work, segment_x(lp.segment), bridge_z(loc, static_cast<int>(b)), loc.stone)});
+        }
+
+    // A spawn place stands beside the middle of the segments of its levels.
+    std::vector<V3> spawns(static_cast<std::size_t>(loc.spawn_count));
+    std::vector<bool> used(spawns.size(), false);
+    for (std::size_t i = 0; i < spawns.size(); ++i) {
+        double sx = 0;
+        int n = 0;
+        double z = 0;
+        for (const auto& bl : levels)
+            for (const auto& l : bl)
+                if (l.spawn == static_cast<int>(i)) {
+                    sx += segment_x(loc.bridges[static_cast<std::size_t>(l.bridge)].levels[static_cast<std::size_t>(l.level)].segment);
+                    z = bridge_z(loc, l.bridge);
+                    ++n;
+                }
+        if (n) {
+            spawns[i] = {sx / n, 0, z - 10};
+            used[i] = true;
+        } else {
+            spawns[i] = i ? spawns[i - 1] : V3{0, 0, -10};
+        }
+    }
+    for (const auto& bl : levels)
+        for (const auto& l : bl)
+            for (const Piece& p : l.pieces)
+                check_truck_reach(p, spawns[static_cast<std::size_t>(l.spawn)], loc.hang,
+                                  loc.stem + " bridge " + std::to_string(l.bridge) + " level " + std::to_string(l.level));
+    // Free pieces must be reachable from every spawn place too.
+    for (const auto& bl : levels)
+        for (const auto& l : bl)
+            for (const Piece& p : l.pieces) {
+                Piece free = p;
+                free.bottom = spawns[static_cast<std::size_t>(l.spawn)] + loc.free_piece_bottom(p.size.y);
+                Hanging grab{[](double h) { return 0.5 * h; }};  // the hook comes down onto its top
+                check_truck_reach(free, spawns[static_cast<std::size_t>(l.spawn)], grab, loc.stem + " free piece");
+            }
+
+    json doc = {{"objects", json::array()}};
+    auto& objects = doc["objects"];
+    objects.push_back(events_object());
+
+    // Mission manager.
+    json mission = object("Mission");
+    json mm = component(loc.manager);
+    mm["RedTexture"] = "RedTexture";
+    for (const auto& bl : levels)
+        for (const auto& l : bl) {
+            json refs = json::array();
+            for (std::size_t i = 0; i < l.pieces.size(); ++i)
+                refs.push_back("Lists/" + list_name(l.bridge, l.level) + "/P" + std::to_string(i));
+            mm[loc.list_field ? loc.list_field(l.bridge, l.level) : field_name(l.bridge, l.level)] = refs;
+        }
+    for (const auto& name : loc.declared_unused) mm[name] = json::array();
+    json spawn_refs = json::array();
+    for (std::size_t i = 0; i < spawns.size(); ++i) spawn_refs.push_back("Spawns/S" + std::to_string(i));
+    mm["CraneSpawnPoints"] = spawn_refs;
+    mm["Crane"] = "Crane";
+    if (loc.newer) {
+        json tutors = json::array();
+        for (int k = 0; k < 14; ++k) tutors.push_back("UI/Tutors/Tutor" + std::to_string(k));
+        mm["TutorsPanel"] = tutors;
+    } else {
+        mm["GreetingsPanel"] = "UI/GreetingsPanel";
+    }
+    mm["WinPanel"] = "UI/WinPanel";
+    add_component(mission, mm);
+    objects.push_back(mission);
+
+    // Target lists: one parent per level, inactive until its level is played or shown.
+    // The newer manager scales the free piece from the list's parent, so its lists carry
+    // the mesh scale; the others keep it on each piece.
+    json lists = object("Lists");
+    for (const auto& bl : levels)
+        for (const auto& l : bl) {
+            const V3 origin = l.pieces.front().bottom;
+            json list = object(list_name(l.bridge, l.level), origin);
+            inactive(list);
+            const double parent_scale = loc.newer ? mesh_units : 1.0;
+            if (loc.newer) list["scale"] = vec({mesh_units, mesh_units, mesh_units});
+            for (std::size_t i = 0; i < l.pieces.size(); ++i)
+                add_child(list, piece_object("P" + std::to_string(i), l.pieces[i], origin, parent_scale,
+                                             loc.newer ? 1.0 : mesh_units, built_layer));
+            add_child(lists, list);
+        }
+    objects.push_back(lists);
+
+    json spawn_group = object("Spawns");
+    for (std::size_t i = 0; i < spawns.size(); ++i) add_child(spawn_group, object("S" + std::to_string(i), spawns[i]));
+    objects.push_back(spawn_group);
+
+    if (loc.newer) {
+        // Bridge parts: what stands once the levels of each spawn place are built.
+        json parts = object("BridgeParts");
+        json dis = component("BB_BridgeDisabler");
+        dis["CurrentLocation"] = loc.location;
+        json names = json::array(), part_refs = json::array(), ends = json::array();
+        std::string last_key = stars_key(loc.location, 0, 0);
+        int bridge_of_part = 0;
+        for (std::size_t i = 0; i < spawns.size(); ++i) {
+            json part = object("Part" + std::to_string(i));
+            inactive(part);
+            int n = 0;
+            for (const auto& bl : levels)
+                for (const auto& l : bl) {
+                    if (l.spawn != static_cast<int>(i)) continue;
+                    last_key = stars_key(loc.location, l.bridge, l.level);
+                    if (l.bridge != bridge_of_part) {
+                        ends.push_back(static_cast<int>(i));
+                        bridge_of_part = l.bridge;
+                    }
+                    for (const Piece& p : l.pieces)
+                        add_child(part, piece_object("B" + std::to_string(n++), p, {}, 1, mesh_units, built_layer));
+                }
+            names.push_back(last_key);
+            part_refs.push_back("BridgeParts/Part" + std::to_string(i));
+            add_child(parts, part);
+        }
+        ends.push_back(static_cast<int>(spawns.size()));
+        dis["BridgeNames"] = names;
+        dis["BridgeParts"] = part_refs;
+        dis["BridgeLengths"] = ends;
+        add_component(parts, dis);
+        objects.push_back(parts);
+
+        // Pre-placed pieces: abutments at the ends of the first three bridges, in the
+        // order their levels ask for them (4, 8 on bridge 0; 12, 16 on bridge 1; 18, 20).
+        json shower = object("Pieses");
+        json ps = component("PieseShower");
+        json pieses = json::array();
+        const int per_bridge[] = {8, 8, 4};
+        int n = 0;
+        for (int b = 0; b < 3; ++b) {
+            const auto& plan = loc.bridges[static_cast<std::size_t>(b)].levels;
+            int lo = plan.front().segment, hi = lo;
+            for (const auto& lp : plan) lo = std::min(lo, lp.segment), hi = std::max(hi, lp.segment);
+            for (int k = 0; k < per_bridge[b]; ++k) {
+                const bool left = (k / 2) % 2 == 0;
+                const double x = left ? segment_x(lo) - 10 - (k / 4) * 4 : segment_x(hi) + 10 + (k / 4) * 4;
+                const double z = bridge_z(loc, b) + (k % 2 ? 1.5 : -1.5);
+                Piece p{{x, 0, z}, {4, 7, 3}, loc.stone};
+                json o = piece_object("A" + std::to_string(n), p, {}, 1, mesh_units, built_layer);
+                inactive(o);
+                add_child(shower, o);
+                pieses.push_back("Pieses/A" + std::to_string(n));
+                ++n;
+            }
+        }
+        ps["Pieses"] = pieses;
+        add_component(shower, ps);
+        objects.push_back(shower);
+
+        // Cables from each pylon to the deck, shown once the pylon's level is won.
+        json cables = object("Cables");
+        json ce = component("BB_CabelsEnabler");
+        json cab = json::array(), reqs = json::array(), gos = json::array();
+        int c = 0;
+        for (const auto& bl : levels)
+            for (const auto& l : bl) {
+                if (loc.bridges[static_cast<std::size_t>(l.bridge)].levels[static_cast<std::size_t>(l.level)].work != Work::pylon)
+                    continue;
+                const V3 top = l.pieces.back().bottom + V3{0, 3.5, 0};
+                for (double dx : {-7.0, -4.0, 4.0, 7.0})
+                    for (double dz : {-0.8, 0.8}) {
+                        const V3 a = top + V3{0, 0, dz}, bpt = V3{top.x + dx, deck_top, top.z + dz};
+                        const V3 mid = (a + bpt) * 0.5;
+                        const double len = std::hypot(bpt.x - a.x, bpt.y - a.y);
+                        const double angle = std::atan2(bpt.y - a.y, bpt.x - a.x) / deg;
+                        json o = object("Cable" + std::to_string(c), mid, {0, 0, angle});
+                        inactive(o);
+                        add_box(o, {len, 0.06, 0.06}, {}, "Cable", false);
+                        add_child(cables, o);
+                        cab.push_back("Cables/Cable" + std::to_string(c));
+                        reqs.push_back(stars_key(loc.location, l.bridge, l.level));
+                        gos.push_back("BridgeParts/Part" + std::to_string(l.spawn));
+                        ++c;
+                    }
+            }
+        ce["Cabels"] = cab;
+        ce["BridgePartsReqsForCabels"] = reqs;
+        ce["BridgePartsGO"] = gos;
+        add_component(cables, ce);
+        objects.push_back(cables);
+    }
+
+    json init = object("Initializer");
+    json bi = component("BB_Initializer");
+    bi["templatesToInitialize"] = json::array({loc.scenery});
+    add_component(init, bi);
+    objects.push_back(init);
+
+    objects.push_back(truck_crane(loc, spawns[0]));
+    objects.push_back(mission_ui(loc, loc.newer ? 14 : 0));
+    objects.push_back(controls_canvas());
+    return doc.dump(1) + "\n";
+}
+
+// Water and banks under each bridge, copied into the scene by BB_Initializer.
+std::string scenery_template(const std::string& name, int bridges, double spacing, const std::string& water,
+                             const std::string& ground, double x_lo, double x_hi) {
+    json root = object(name);
+    for (int b = 0; b < bridges; ++b) {
+        const double z = b * spacing;
+        json w = object("Water" + std::to_string(b), {(x_lo + x_hi) / 2, -0.6, z});
+        add_box(w, {x_hi - x_lo + 40, 0.2, 70}, {}, water, false);
+        add_child(root, w);
+        for (int side = 0; side < 2; ++side) {
+            const double x = side ? x_hi + 26 : x_lo - 26;
+            json g = object("Bank" + std::to_string(b) + (side ? "R" : "L"), {x, -0.5, z});
+            add_box(g, {24, 1, 70}, {}, ground, false);
+            add_child(root, g);
+        }
+        json road = object("Road" + std::to_string(b), {(x_lo + x_hi) / 2, -0.45, z - 12});
+        add_box(road, {x_hi - x_lo + 40, 0.1, 8}, {}, ground, false);
+        add_child(root, road);
+    }
+    return root.dump(1) + "\n";
+}
+
+// ---------------------------------------------------------------------------------
+// The menu, the router and the profiles.
+
+std::string menu_scene() {
+    json doc = {{"objects", json::array()}};
+    auto& objects = doc["objects"];
+
+    json ads = object("AdsManager");
+    ads["survives"] = true;
+    json am = component("OrvekAdsManager");
+    am["isDebugAds"] = false;
+    am["isNeedBanner"] = false;
+    am["isUsedAdService"] = true;
+    add_component(ads, am);
+    json sim = component("AdSimulation");
+    sim["seed"] = 7;
+    sim["load_latency_frames"] = 30;
+    sim["display_frames"] = 120;
+    add_component(ads, sim);
+    json ad_canvas = canvas("AdCanvas", 100);
+    inactive(ad_canvas);
+    add_child(ad_canvas, label("FakeMessageText", "Advertisement", 640, 360, 600, 120, 48));
+    add_child(ad_canvas, button("CloseButton", 1200, 640, 80, 80,
+                                {binding("AdsManager", "OrvekAdsManager", "CloseFakeAd")}, "ButtonClose"));
+    add_child(ads, ad_canvas);
+    objects.push_back(ads);
+    objects.push_back(events_object());
+
+    json menu = object("BridgeMenu");
+    json bm = component("BB_menu");
+    bm["Stars"] = json::array({"Stars0", "Stars1", "Stars2", "Stars3"});
+    bm["Locked"] = "LevelLocked";
+    bm["Open"] = "LevelOpen";
+    json locs = json::array(), brs = json::array(), lvls = json::array(), costs = json::array();
+    for (int l = 0; l < 3; ++l) locs.push_back("MenuCanvas/LocationsPanel/Location" + std::to_string(l));
+    for (int b = 0; b < 4; ++b) brs.push_back("MenuCanvas/BridgePanel/Bridge" + std::to_string(b));
+    for (int v = 0; v < 10; ++v) lvls.push_back("MenuCanvas/LevelsPanel/Level" + std::to_string(v));
+    for (int b = 0; b < 3; ++b) costs.push_back("MenuCanvas/BridgePanel/Cost" + std::to_string(b));
+    bm["UI_Locations"] = locs;
+    bm["UI_Bridges"] = brs;
+    bm["UI_Levels"] = lvls;
+    bm["UI_BridgeCost"] = costs;
+    bm["MoneyText"] = "MenuCanvas/MoneyText";
+    bm["BridgePanel"] = "MenuCanvas/BridgePanel";
+    bm["LevelsPanel"] = "MenuCanvas/LevelsPanel";
+    bm["LoadingPanel"] = "MenuCanvas/LoadingPanel";
+    bm["LoadingAdsPanel"] = "MenuCanvas/LoadingAdsPanel";
+    bm["RewardTemplate"] = "bridge_reward";
+    add_component(menu, bm);
+    objects.push_back(menu);
+
+    auto menu_call = [](const char* op, std::optional<json> arg = std::nullopt) {
+        return binding("BridgeMenu", "BB_menu", op, std::move(arg));
+    };
+    json c = canvas("MenuCanvas");
+    add_child(c, label("Title", "Bridge Builder", 640, 670, 600, 80, 52));
+    add_child(c, label("MoneyText", "0", 1150, 670, 200, 60, 36));
+    add_child(c, button("RewardButton", 1150, 590, 200, 70, {menu_call("ButtonReward")}, "ButtonReward"));
+    json test = button("TestButton", 100, 40, 160, 50, {menu_call("ForTestPurposes")}, "ButtonTest");
+    inactive(test);  // development builds only
+    add_child(c, test);
+
+    json locations = object("LocationsPanel");
+    const char* loc_names[] = {"River", "Winter", "Islands"};
+    for (int l = 0; l < 3; ++l) {
+        json b = button("Location" + std::to_string(l), 340 + 300 * l, 560, 260, 90,
+                        {menu_call("Butt_SelectLocation", l)}, "ButtonLocation");
+        add_child(b, label("Name", loc_names[l], 340 + 300 * l, 560, 240, 80, 32));
+        add_child(locations, b);
+    }
+    add_child(c, locations);
+
+    const int prices[] = {0, 1500, 4000, 8000};
+    json bridges = object("BridgePanel");
+    for (int b = 0; b < 4; ++b) {
+        const double x = 220 + 280 * b, y = 340;
+        json btn = button("Bridge" + std::to_string(b), x, y, 240, 240, {menu_call("Butt_SelectBridge", b)}, "BridgeCard");
+        add_child(btn, panel("Open", x, y, 220, 220, "Bridge" + std::to_string(b)));
+        json locked = panel("Locked", x, y, 220, 220, "BridgeLocked");
+        inactive(locked);
+        json buy = button("Buy", x, y - 80, 180, 60, {menu_call("Butt_BuyBridge", b)}, "ButtonBuy");
+        add_child(buy, label("Price", std::to_string(prices[b]), x, y - 80, 160, 50, 28));
+        add_child(locked, buy);
+        add_child(btn, locked);
+        add_child(bridges, btn);
+    }
+    for (int b = 0; b < 3; ++b) {
+        json cost = label("Cost" + std::to_string(b), std::to_string(prices[b + 1]), 500 + 280 * b, 190, 160, 40, 24);
+        inactive(cost);
+        add_child(bridges, cost);
+    }
+    add_child(c, bridges);
+
+    json levels = object("LevelsPanel");
+    inactive(levels);
+    for (int v = 0; v < 10; ++v) {
+        const double x = 200 + 110 * (v % 5) * 2, y = v < 5 ? 420 : 260;
+        json btn = button("Level" + std::to_string(v), x, y, 120, 120, {menu_call("Butt_SelectLevel", v)}, "LevelCard");
+        add_child(btn, label("Playable", std::to_string(v + 1), x, y, 100, 100, 40));
+        add_child(btn, panel("Stars", x, y - 45, 100, 30, "Stars0"));
+        json locked = panel("Locked", x, y, 100, 100, "LevelLocked");
+        inactive(locked);
+        add_child(btn, locked);
+        add_child(levels, btn);
+    }
+    add_child(c, levels);
+
+    json loading = panel("LoadingPanel", 640, 360, 1280, 720, "Loading");
+    inactive(loading);
+    add_child(loading, label("Text", "Loading...", 640, 360, 400, 80, 40));
+    add_child(c, loading);
+    json loading_ads = panel("LoadingAdsPanel", 640, 360, 1280, 720, "Loading");
+    inactive(loading_ads);
+    add_child(loading_ads, label("Text", "Loading advertisement...", 640, 360, 600, 80, 36));
+    add_child(c, loading_ads);
+    objects.push_back(c);
+    return doc.dump(1) + "\n";
+}
+
+std::string reward_template() {
+    // The reward's request to the ads manager needs a game behaviour of its own; until
+    // one exists the template only says what it is for.
+    json root = object("bridge_reward");
+    add_child(root, label("Note", "Watch an advertisement for 500 money", 640, 120, 600, 60, 24));
+    return root.dump(1) + "\n";
+}
+
+std::string router_scene() {
+    json doc = {{"objects", json::array()}};
+    json r = object("Router");
+    add_component(r, component("BB_LevelRouter"));
+    doc["objects"].push_back(r);
+    return doc.dump(1) + "\n";
+}
+
+std::string profile(const std::string& base_stem, const std::string& package) {
+    json p;
+    p["scenes"] = json::array({"bridge_menu", base_stem, "bridge_winter", "bridge_islands", "BridgeConstructionLevel"});
+    p["package"] = package;
+    p["company"] = "Crane Studio";
+    p["layers"] = {{"0", "Default"}, {"5", "UI"}, {"13", "BuiltPieces"}, {"14", "TargetPlace"}};
+    p["ads"] = {{"simulation", {{"seed", 7}, {"load_latency_frames", 30}, {"display_frames", 120}}}};
+    return p.dump(1) + "\n";
+}
+
+// ---------------------------------------------------------------------------------
+// The locations.
+
+BridgePlan plan(std::initializer_list<LevelPlan> l) { return BridgePlan{l}; }
+
+using W = Work;
+
+std::vector<BridgePlan> newer_bridges() {
+    return {
+        plan({{W::piers, 0}, {W::deck, 0}, {W::piers, 1}, {W::deck, 1}}),
+        plan({{W::piers, 0}, {W::deck, 0}, {W::ribs, 0}, {W::rails, 0}}),
+        plan({{W::piers, 0}, {W::deck, 0}, {W::truss, 0}, {W::piers, 1}, {W::deck, 1}, {W::truss, 1}}),
+        plan({{W::piers, 0}, {W::deck, 0}, {W::pylon, 0}, {W::rails, 0}, {W::piers, 1}}),
+        plan({{W::piers, 0}, {W::deck, 0}, {W::piers, 1}, {W::deck, 1}, {W::piers, 2}, {W::deck, 2}, {W::piers, 3},
+              {W::deck, 3}}),
+        plan({{W::piers, 0}, {W::deck, 0}, {W::ribs, 0}, {W::piers, 1}, {W::deck, 1}, {W::ribs, 1}, {W::rails, 1}}),
+        plan({{W::piers, 0}, {W::deck, 0}, {W::pylon, 0}, {W::piers, 1}, {W::deck, 1}, {W::rails, 0}, {W::piers, 2},
+              {W::deck, 2}, {W::pylon, 2}, {W::piers, 3}, {W::deck, 3}, {W::rails, 2}, {W::rails, 1}, {W::rails, 3}}),
+    };
+}
+
+int newer_spawn(int b, int v) {
+    switch (b) {
+        case 0: return v < 2 ? 0 : 1;
+        case 1: return v < 2 ? 3 : 4;
+        case 2: return v < 3 ? 6 : 7;
+        case 3: return v < 4 ? 14 + v : 19;
+        case 4: return 20 + v;
+        case 5: return 28 + v;
+        default: return 35 + v;
+    }
+}
+
+Hanging centred_hang() {
+    return {[](double h) { return h; }};  // the piece hangs centred, its top at the hook
+}
+
+Location base_location() {
+    Location l;
+    l.stem = "bridge_base";
+    l.manager = "BB_MissionManagerNew";
+    l.grab = "BB_GrabPiece_New";
+    l.location = 0;
+    l.bridges = newer_bridges();
+    l.spawn = newer_spawn;
+    l.spawn_count = 49;
+    l.newer = true;
+    l.scenery = "bridge_scenery_base";
+    l.hang = centred_hang();
+    l.free_piece_bottom = [](double) { return V3{0, 18, 0}; };
+    // Bridge 3's last level takes the list after the one that is declared but unused.
+    l.declared_unused = {"Mission_3_4"};
+    l.list_field = [](int b, int v) { return b == 3 && v == 4 ? std::string("Mission_3_5") : field_name(b, v); };
+    return l;
+}
+
+Location classic_location() {
+    Location l;
+    l.stem = "bridge_classic_base";
+    l.manager = "BB_MissionManager";
+    l.grab = "BB_GrabPiece";
+    l.location = 0;
+    l.bridges = {
+        plan({{W::piers, 0}, {W::deck, 0}, {W::rails, 0}}),
+        plan({{W::piers, 0}, {W::deck, 0}, {W::piers, 1}, {W::deck, 1}, {W::rails, 0}}),
+        plan({{W::piers, 0}, {W::deck, 0}, {W::ribs, 0}, {W::piers, 1}, {W::deck, 1}}),
+        plan({{W::piers, 0}, {W::deck, 0}, {W::truss, 0}, {W::piers, 1}, {W::deck, 1}}),
+        plan({{W::piers, 0}, {W::deck, 0}, {W::piers, 1}, {W::deck, 1}, {W::piers, 2}, {W::deck, 2}, {W::pylon, 1},
+              {W::rails, 0}, {W::rails, 2}}),
+    };
+    l.spawn = [](int b, int v) {
+        const int first[] = {0, 3, 8, 13, 18};
+        return first[b] + v;
+    };
+    l.spawn_count = 27;
+    l.scenery = "bridge_scenery_base";
+    // The piece hangs with its origin one below the hook.
+    l.hang = {[](double) { return 1.0; }};
+    l.free_piece_bottom = [](double) { return V3{0, 18, 0}; };
+    return l;
+}
+
+Location winter_location() {
+    Location l;
+    l.stem = "bridge_winter";
+    l.manager = "BB_MissionManager_Winter";
+    l.grab = "BB_GrabPiece_Winter";
+    l.location = 1;
+    l.bridges = {
+        plan({{W::piers, 0}, {W::deck, 0}, {W::piers, 1}, {W::deck, 1}}),
+        plan({{W::piers, 0}, {W::deck, 0}, {W::truss, 0}, {W::piers, 1}, {W::deck, 1}, {W::truss, 1}, {W::pylon, 0}}),
+        plan({{W::piers, 0}, {W::deck, 0}, {W::piers, 1}, {W::deck, 1}, {W::piers, 2}, {W::deck, 2}, {W::piers, 3},
+              {W::deck, 3}, {W::ribs, 1}, {W::ribs, 2}}),
+    };
+    l.spawn = [](int b, int v) {
+        const int first[] = {0, 4, 11};
+        return first[b] + v;
+    };
+    l.spawn_count = 21;
+    l.stone = "IceStone";
+    l.scenery = "bridge_scenery_winter";
+    l.hang = centred_hang();
+    // Made centred on its mesh at the crane, then raised 17 (the first) or 18.
+    l.free_piece_bottom = [](double h) { return V3{0, 17 - h / 2, 0}; };
+    return l;
+}
+
+// The island location is not laid out yet: its scene holds only what loads cleanly.
+std::string islands_placeholder() {
+    json doc = {{"objects", json::array()}};
+    doc["objects"].push_back(events_object());
+    json c = canvas("UI");
+    add_child(c, label("Text", "The islands are being built.", 640, 360, 800, 100, 40));
+    doc["objects"].push_back(c);
+    return doc.dump(1) + "\n";
+}
+
+}  // namespace
+
+std::map<std::string, std::string> bridge_files() {
+    std::map<std::string, std::string> files;
+    files["games/bridge.json"] = profile("bridge_base", "com.cranestudio.bridge");
+    files["scenes/bridge_menu.json"] = menu_scene();
+    files["scenes/BridgeConstructionLevel.json"] = router_scene();
+    files["templates/bridge_reward.json"] = reward_template();
+
+    const Location base = base_location();
+    files["scenes/" + base.stem + ".json"] = mission_scene(base);
+    files["templates/bridge_scenery_base.json"] =
+        scenery_template("bridge_scenery_base", 7, base.bridge_spacing, "RiverWater", "Grass", -8, 56);
+
+    files["games/bridge-classic.json"] = profile("bridge_classic_base", "com.cranestudio.bridgeclassic");
+    const Location classic = classic_location();
+    files["scenes/" + classic.stem + ".json"] = mission_scene(classic);
+
+    const Location winter = winter_location();
+    files["scenes/" + winter.stem + ".json"] = mission_scene(winter);
+    files["templates/bridge_scenery_winter.json"] =
+        scenery_template("bridge_scenery_winter", 3, winter.bridge_spacing, "Ice", "Snow", -8, 56);
+
+    files["scenes/bridge_islands.json"] = islands_placeholder();
+    return files;
+}
+
+}  // namespace scenegen

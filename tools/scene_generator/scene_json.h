@@ -1,0 +1,122 @@
+#pragma once
+// Small builders for scene-file JSON: objects, components, UI boxes and buttons. Numbers
+// are rounded to a thousandth so the files stay readable and the same on every machine.
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace scenegen {
+
+using json = nlohmann::ordered_json;
+
+struct V3 {
+    double x = 0, y = 0, z = 0;
+};
+inline V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline V3 operator*(V3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+
+inline double round3(double v) {
+    const double r = std::round(v * 1000.0) / 1000.0;
+    return r == 0.0 ? 0.0 : r;  // no "-0.0" in the files
+}
+inline json num(double v) { return round3(v); }
+inline json vec(V3 v) { return json::array({round3(v.x), round3(v.y), round3(v.z)}); }
+inline json vec2(double x, double y) { return json::array({round3(x), round3(y)}); }
+
+// An object with a name; position, rotation (Euler degrees) and the rest are added only
+// when they differ from the defaults, so the files read like a designer's.
+inline json object(const std::string& name, V3 position = {}, V3 rotation = {}) {
+    json o = {{"name", name}};
+    if (position.x != 0 || position.y != 0 || position.z != 0) o["position"] = vec(position);
+    if (rotation.x != 0 || rotation.y != 0 || rotation.z != 0) o["rotation"] = vec(rotation);
+    return o;
+}
+inline json& inactive(json& o) {
+    o["active"] = false;
+    return o;
+}
+inline void add_component(json& o, json component) {
+    if (!o.contains("components")) o["components"] = json::array();
+    o["components"].push_back(std::move(component));
+}
+inline void add_child(json& o, json child) {
+    if (!o.contains("children")) o["children"] = json::array();
+    o["children"].push_back(std::move(child));
+}
+inline json component(const std::string& type) { return json{{"type", type}}; }
+
+// A box mesh: size and origin offset in mesh units, with a box collider fitted to it.
+inline void add_box(json& o, V3 mesh_size, V3 mesh_centre, const std::string& texture, bool collider = true) {
+    json r = component("MeshRenderer");
+    r["mesh_size"] = vec(mesh_size);
+    if (mesh_centre.x != 0 || mesh_centre.y != 0 || mesh_centre.z != 0) r["mesh_offset"] = vec(mesh_centre);
+    if (!texture.empty()) r["main_texture"] = texture;
+    add_component(o, r);
+    if (collider) {
+        json c = component("CollisionBox");
+        c["size"] = vec(mesh_size);
+        if (mesh_centre.x != 0 || mesh_centre.y != 0 || mesh_centre.z != 0) c["center"] = vec(mesh_centre);
+        add_component(o, c);
+    }
+}
+
+// --- user interface, in canvas pixels with the origin at the bottom left ---
+inline json rect(double x, double y, double w, double h) {
+    json r = component("RectBox");
+    r["anchor_min"] = vec2(0, 0);
+    r["anchor_max"] = vec2(0, 0);
+    r["anchored_position"] = vec2(x, y);
+    r["size"] = vec2(w, h);
+    return r;
+}
+inline json canvas(const std::string& name, int sort_order = 0) {
+    json o = object(name);
+    json c = component("Canvas");
+    if (sort_order) c["sort_order"] = sort_order;
+    add_component(o, c);
+    json r = component("RectBox");
+    r["anchor_min"] = vec2(0, 0);
+    r["anchor_max"] = vec2(1, 1);
+    add_component(o, r);
+    return o;
+}
+inline json panel(const std::string& name, double x, double y, double w, double h, const std::string& sprite = "") {
+    json o = object(name);
+    add_component(o, rect(x, y, w, h));
+    json img = component("Image");
+    if (!sprite.empty()) img["sprite"] = sprite;
+    add_component(o, img);
+    return o;
+}
+inline json label(const std::string& name, const std::string& text, double x, double y, double w, double h,
+                  int font_size = 32) {
+    json o = object(name);
+    add_component(o, rect(x, y, w, h));
+    json t = component("Text");
+    t["text"] = text;
+    t["font_size"] = font_size;
+    t["alignment"] = "middle_centre";
+    add_component(o, t);
+    return o;
+}
+inline json binding(const std::string& target, const std::string& cls, const std::string& op,
+                    std::optional<json> argument = std::nullopt) {
+    json b = {{"target", target}, {"class", cls}, {"operation", op}};
+    if (argument) b["argument"] = *argument;
+    return b;
+}
+inline json button(const std::string& name, double x, double y, double w, double h, std::vector<json> on_click,
+                   const std::string& sprite = "") {
+    json o = panel(name, x, y, w, h, sprite);
+    json b = component("Button");
+    b["on_click"] = json::array();
+    for (auto& c : on_click) b["on_click"].push_back(std::move(c));
+    add_component(o, b);
+    return o;
+}
+
+}  // namespace scenegen
