@@ -109,7 +109,7 @@ std::unique_ptr<SceneObject> World::clone_tree(const SceneObject& src, RemapTabl
     return dst;
 }
 
-SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent) {
+SceneObject& World::instantiate_held(const SceneObject& original, SceneObject* parent) {
     RemapTable map;
     std::vector<Component*> copies;
     const Vec3 pos = original.transform_.position();
@@ -130,21 +130,23 @@ SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent
             for (auto& ch : o.children_) mark(*ch);
         };
         mark(ref);
-    } else {
-        object_activation_changed(ref);
     }
+    return ref;
+}
+
+SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent) {
+    SceneObject& ref = instantiate_held(original, parent);
+    object_activation_changed(ref);
     return ref;
 }
 
 SceneObject& World::instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation,
                                 SceneObject* parent) {
-    // Place it before its lifecycle starts, so creation hooks see the final pose.
-    ++lifecycle_hold_;
-    SceneObject& ref = instantiate(original, parent);
-    --lifecycle_hold_;
+    // Placed before its lifecycle starts, so creation hooks see the final pose.
+    SceneObject& ref = instantiate_held(original, parent);
     ref.transform_.set_position(position);
     ref.transform_.set_rotation(rotation);
-    if (!ref.template_) object_activation_changed(ref);
+    object_activation_changed(ref);
     return ref;
 }
 

@@ -151,6 +151,7 @@ public:
     void begin_lifecycle(SceneObject& object);
 
 private:
+    SceneObject& instantiate_held(const SceneObject& original, SceneObject* parent);
     void destroy_tree_now(SceneObject& object);
     void destroy_trees_now(const std::vector<SceneObject*>& tops);
     void release_component(Component& c);

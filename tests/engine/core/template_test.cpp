@@ -93,6 +93,34 @@ TEST(Templates, CopyOfALiveObjectKeepsOutsideReferencesAndFieldValuesOnly) {
     EXPECT_FALSE(l->outside.get() == nullptr);
 }
 
+struct StartCounter : Behaviour {
+    int created = 0, started = 0;
+    Vec3 seen_at{0};
+    void on_create() override {
+        ++created;
+        seen_at = transform().position();
+    }
+    void on_start() override { ++started; }
+};
+CRANE_CLASS(StartCounter)
+
+TEST(Templates, PlacedCopiesRunTheirLifecycleWhereTheyArePut) {
+    test::FixtureWorld fx;
+    ASSERT_TRUE(fx.load(R"({"templates": {"T": {"components": [{"type": "StartCounter"}]}}, "objects": []})"));
+    SceneObject* tpl = fx.world().find_template("T");
+    ASSERT_NE(tpl, nullptr);
+    SceneObject& placed = fx.world().instantiate(*tpl, Vec3(4, 5, 6), Quat(1, 0, 0, 0));
+    SceneObject& plain = fx.world().instantiate(*tpl);
+    fx.frames(1, 0.0);
+    for (SceneObject* o : {&placed, &plain}) {
+        auto* c = o->get_component<StartCounter>();
+        EXPECT_EQ(c->created, 1);
+        EXPECT_EQ(c->started, 1);
+    }
+    EXPECT_EQ(placed.get_component<StartCounter>()->seen_at, Vec3(4, 5, 6));
+    EXPECT_EQ(tpl->get_component<StartCounter>()->created, 0) << "templates never run";
+}
+
 TEST(Templates, SharedTemplateFilesAndCycles) {
     test::FixtureWorld fx;
     // tests/fixtures/templates/crate.json is a shared template.
