@@ -158,7 +158,10 @@ void main() {
 )";
 
 std::string fragment_source(const char* main_part) {
-    return std::string("#version 300 es\nprecision highp float;\n") + lighting_functions + main_part;
+    std::string s = "#version 300 es\nprecision highp float;\n";
+    s.append(lighting_functions);
+    s.append(main_part);
+    return s;
 }
 
 const char* const terrain_depth_vertex = R"(#version 300 es
@@ -404,6 +407,7 @@ void SceneRenderer::collect_terrains(const World& world, std::vector<TerrainDraw
             glBindVertexArray(0);
             g.index_count = static_cast<GLsizei>(mesh.indices.size());
             g.checksum = sum;
+            terrain_rebuilt_ = true;
         }
         TerrainDraw d;
         d.gpu = &g;
@@ -498,27 +502,43 @@ void SceneRenderer::draw(const World& world, const CameraView& view, FrameStats&
         it = gpu_batches_.erase(it);
     }
     std::vector<TerrainDraw> terrains;
+    terrain_rebuilt_ = false;
     collect_terrains(world, terrains);
 
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     const Mat4 light_vp = light_matrix(view, light);
 
-    // Sun's depth.
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glViewport(0, 0, shadow_map_size, shadow_map_size);
+    std::vector<BatchKey> casters;
+    bool casters_changed = terrain_rebuilt_ || terrains.size() != shadow_terrains_;
+    for (const Batch& b : planner_.batches())
+        if (b.key.casts_shadows && !b.instances.empty()) {
+            casters.push_back(b.key);
+            casters_changed |= b.changed;
+        }
+    if (casters_changed || casters != shadow_casters_ || light_vp != shadow_light_vp_) {
+        shadow_casters_ = std::move(casters);
+        shadow_light_vp_ = light_vp;
+        shadow_terrains_ = terrains.size();
+        // Sun's depth.
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        glViewport(0, 0, shadow_map_size, shadow_map_size);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.1f, 2.0f);
+        depth_.use();
+        depth_.set("u_view_projection", light_vp);
+        draw_batches(true, stats);
+        draw_terrains(terrains, true, light_vp, light_vp, light, view, stats);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.1f, 2.0f);
-    depth_.use();
-    depth_.set("u_view_projection", light_vp);
-    draw_batches(true, stats);
-    draw_terrains(terrains, true, light_vp, light_vp, light, view, stats);
-    glDisable(GL_POLYGON_OFFSET_FILL);
 
     // The view.
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));

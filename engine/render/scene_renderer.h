@@ -1,6 +1,7 @@
 #pragma once
 // Draws the 3D scene: a shadow map from the sun, then every batch of mesh renderers
 // and every terrain, lit by the sun and the sky, fading into fog, over the sky's tint.
+// The shadow map is drawn again only when the sun's view or a caster changed.
 #include <map>
 #include <memory>
 #include <string>
@@ -24,7 +25,7 @@ class TextureLibrary;
 
 class SceneRenderer {
 public:
-    static constexpr int shadow_map_size = 2048;
+    static constexpr int shadow_map_size = 1024;
 
     explicit SceneRenderer(TextureLibrary& textures);
     ~SceneRenderer();
@@ -74,6 +75,11 @@ private:
     std::unordered_map<std::string, uint32_t> slots_;
     BatchPlanner planner_;
     long long frame_ = 0;
+    // What the shadow map holds, so a still scene does not draw it again.
+    Mat4 shadow_light_vp_{0.0f};
+    std::vector<BatchKey> shadow_casters_;
+    bool terrain_rebuilt_ = false;
+    std::size_t shadow_terrains_ = 0;
 };
 
 }  // namespace crane::render

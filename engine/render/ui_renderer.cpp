@@ -132,10 +132,22 @@ void UiRenderer::add_object(const SceneObject& o, int sort) {
     if (slider && !slider->interactable) state = 2;
     auto look = [&](Vec4 c) { return state == 1 ? pressed_look(c) : state == 2 ? disabled_look(c) : c; };
 
+    // A rectangle without a picture: the white texture, or the white patch of a font atlas.
+    GLuint plain = textures_.white();
+    Vec2 plain_uv(0.5f, 0.5f);
+    if (plain_atlas_) {
+        plain = plain_atlas_->texture;
+        plain_uv = plain_atlas_->atlas->white_uv();
+    }
+    auto add_plain = [&](Vec2 a, Vec2 b, const Vec4& colour) { add_quad(sort, plain, m, a, b, plain_uv, plain_uv, colour); };
+
     const auto* image = live<ui::Image>(o);
     if (image) {
         const TextureInfo& t = textures_.sprite(image->sprite.name);
-        add_quad(sort, t.texture, m, lo, hi, {0, 0}, {1, 1}, look(image->colour * t.tint));
+        if (t.has_image)
+            add_quad(sort, t.texture, m, lo, hi, {0, 0}, {1, 1}, look(image->colour * t.tint));
+        else
+            add_plain(lo, hi, look(image->colour * t.tint));
     }
     if (slider && !image && o.child_count() == 0) {
         const bool vertical = slider->direction == ui::SliderDirection::bottom_to_top ||
@@ -148,27 +160,27 @@ void UiRenderer::add_object(const SceneObject& o, int sort) {
         const float mid = (lo[across] + hi[across]) * 0.5f, half = (hi[across] - lo[across]) * 0.2f;
         tlo[across] = mid - half;
         thi[across] = mid + half;
-        const GLuint white = textures_.white();
-        add_quad(sort, white, m, tlo, thi, {0, 0}, {1, 1}, look(Vec4(0.25f, 0.27f, 0.30f, 0.85f)));
+        add_plain(tlo, thi, look(Vec4(0.25f, 0.27f, 0.30f, 0.85f)));
         const float at = lo[axis] + (hi[axis] - lo[axis]) * t;
         Vec2 flo = tlo, fhi = thi;
         if (reversed)
             flo[axis] = at;
         else
             fhi[axis] = at;
-        add_quad(sort, white, m, flo, fhi, {0, 0}, {1, 1}, look(Vec4(0.35f, 0.65f, 0.95f, 1.0f)));
+        add_plain(flo, fhi, look(Vec4(0.35f, 0.65f, 0.95f, 1.0f)));
         const float knob = (hi[across] - lo[across]) * 0.5f;
         Vec2 klo = lo, khi = hi;
         klo[axis] = at - knob * 0.6f;
         khi[axis] = at + knob * 0.6f;
-        add_quad(sort, white, m, klo, khi, {0, 0}, {1, 1}, look(Vec4(0.95f, 0.95f, 0.95f, 1.0f)));
+        add_plain(klo, khi, look(Vec4(0.95f, 0.95f, 0.95f, 1.0f)));
     }
     if (const auto* text = live<ui::Text>(o); text && !text->text.empty() && text->font_size > 0) {
         const float scale = glm::length(Vec3(m[0]));
         const AtlasTexture* a = atlas_for(static_cast<int>(std::lround(static_cast<float>(text->font_size) * scale)));
         if (a) {
-            for (const GlyphQuad& g : a->atlas->layout(text->text, static_cast<float>(text->font_size), lo, hi, text->alignment))
-                add_quad(sort, a->texture, m, g.min, g.max, g.uv_min, g.uv_max, text->colour);
+            const auto glyphs = a->atlas->layout(text->text, static_cast<float>(text->font_size), lo, hi, text->alignment);
+            for (const GlyphQuad& g : glyphs) add_quad(sort, a->texture, m, g.min, g.max, g.uv_min, g.uv_max, text->colour);
+            glyphs_by_atlas_[a] += glyphs.size();
         }
     }
 }
@@ -187,7 +199,14 @@ void UiRenderer::walk(const SceneObject& o, int sort, bool under_canvas) {
 void UiRenderer::draw(const World& world, int width, int height, FrameStats& stats) {
     vertices_.clear();
     pieces_.clear();
+    glyphs_by_atlas_.clear();
     for (const auto& root : world.roots()) walk(*root, 0, false);
+    std::size_t most = 0;
+    for (const auto& [atlas, count] : glyphs_by_atlas_)
+        if (count > most) {
+            most = count;
+            plain_atlas_ = atlas;
+        }
     if (pieces_.empty()) return;
     std::stable_sort(pieces_.begin(), pieces_.end(), [](const Piece& a, const Piece& b) { return a.sort < b.sort; });
 

@@ -6,7 +6,8 @@
 // pressed and greys it out while not interactable, and so do held on-screen
 // joysticks and hold buttons; Texts use the DejaVu font; a Slider with nothing drawn
 // of its own (no Image, no children) gets a plain track, fill and handle.
-// Consecutive pieces with the same texture go out in one draw call.
+// Consecutive pieces with the same texture go out in one draw call; rectangles without
+// a picture share the text's texture (its white patch), so a plain HUD is one call.
 #include <map>
 #include <memory>
 #include <string>
@@ -72,6 +73,10 @@ private:
     FontFace font_;
     bool font_tried_ = false;
     std::map<int, AtlasTexture> atlases_;
+    // Plain rectangles draw with the white patch of the atlas most text used last frame,
+    // so they join the texts' draw calls.
+    const AtlasTexture* plain_atlas_ = nullptr;
+    std::map<const AtlasTexture*, std::size_t> glyphs_by_atlas_;
     std::vector<Vertex> vertices_;
     std::vector<Piece> pieces_;
 };

@@ -7,6 +7,8 @@
 
 #include <fstream>
 
+#include "engine/core/mesh_renderer.h"
+#include "engine/render/batch_planner.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/game_view.h"
 #include "engine/render/image_file.h"
@@ -208,6 +210,31 @@ TEST_F(GameWindowTest, ScreenshotShowsTheSceneWhereItIs) {
     for (int dy = -25; dy <= 25; ++dy)
         for (int dx = -40; dx <= 40; ++dx) white += brightness(pixel(img, go + Vec2(dx, dy))) > 700;
     EXPECT_GT(white, 150) << "the label's letters";
+}
+
+TEST_F(GameWindowTest, AThousandBoxesTakeAFewDrawCallsAndStillFramesReuseTheShadows) {
+    for (int i = 0; i < 1000; ++i) {
+        SceneObject& o = world().create_object("Pile" + std::to_string(i));
+        o.transform().set_position(Vec3(-20 + (i % 40), 0.5f + (i / 400), 10 + (i / 40 % 10)));
+        auto& r = o.add_component<MeshRenderer>();
+        r.main_texture.name = i % 2 ? "Concrete" : "Checker";
+        r.colour = Vec4(1, 1, 1 - (i % 5) * 0.1f, 1);
+    }
+    for (int i = 0; i < render::BatchPlanner::settle_frames + 2; ++i) view_->frame();
+    const render::FrameStats still = view_->last_stats();
+    EXPECT_EQ(still.instances, 1004);
+    EXPECT_LE(still.draw_calls, 8);
+    EXPECT_GE(still.triangles, 12u * 1000u);
+    EXPECT_EQ(still.shadow_draw_calls, 0) << "nothing moved: the shadow map stands";
+    EXPECT_EQ(still.batches_uploaded, 0);
+    EXPECT_EQ(still.ui_draw_calls, 1) << "the button and its label share the font's texture";
+
+    world().find_path("Pile7")->transform().move({0, 0, 1}, Space::world);
+    view_->frame();
+    const render::FrameStats moved = view_->last_stats();
+    EXPECT_GT(moved.shadow_draw_calls, 0);
+    EXPECT_LE(moved.draw_calls, 16);
+    EXPECT_GE(moved.batches_uploaded, 2);  // the moving one, and the resting one it left
 }
 
 TEST_F(GameWindowTest, ClicksAndKeysFromSdlReachTheGame) {

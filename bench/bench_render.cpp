@@ -1,0 +1,202 @@
+// Frame time of a heavy scene in a 1280 x 720 window under Mesa's software renderer:
+// about a thousand boxes of a bridge and its piles, a crane that turns every frame,
+// cables, ground and water, and a full set of on-screen controls. Starts its own Xvfb.
+// CRANE_RENDER_SCENE=FILE measures that scene file instead of the built-in one;
+// CRANE_RENDER_SHOT=FILE.png keeps a picture of the last frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/result_reporter.h"
+#include "engine/core/class_builder.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/game_view.h"
+#include "engine/render/gl_headers.h"
+#include "engine/render/image_file.h"
+#include "tests/engine/render/xvfb_display.h"
+
+namespace crane {
+namespace {
+
+struct BenchSlew : Behaviour {
+    float speed = 20;
+    void on_frame() override { transform().turn({0, speed * static_cast<float>(world().time().frame_delta), 0}); }
+    static void describe(ClassBuilder<BenchSlew>& c) { c.field("speed", &BenchSlew::speed); }
+};
+CRANE_CLASS(BenchSlew)
+
+using nlohmann::json;
+
+json mesh(const char* shape, Vec3 size, const std::string& texture, Vec4 colour = {1, 1, 1, 1}) {
+    return {{"type", "MeshRenderer"}, {"mesh", shape}, {"mesh_size", {size.x, size.y, size.z}},
+            {"main_texture", texture}, {"colour", {colour.r, colour.g, colour.b, colour.a}}};
+}
+
+json object(const std::string& name, Vec3 at, json components, json children = json::array()) {
+    return {{"name", name}, {"position", {at.x, at.y, at.z}}, {"components", std::move(components)},
+            {"children", std::move(children)}};
+}
+
+json ui_box(Vec2 anchor, Vec2 at, Vec2 size) {
+    return {{"type", "RectBox"}, {"anchor_min", {anchor.x, anchor.y}}, {"anchor_max", {anchor.x, anchor.y}},
+            {"anchored_position", {at.x, at.y}}, {"size", {size.x, size.y}}};
+}
+
+json widget(const std::string& name, Vec2 anchor, Vec2 at, Vec2 size, Vec4 colour, const std::string& label,
+            json extra = json::array()) {
+    json comps = {ui_box(anchor, at, size), {{"type", "Image"}, {"colour", {colour.r, colour.g, colour.b, colour.a}}}};
+    for (auto& e : extra) comps.push_back(e);
+    json children = json::array();
+    if (!label.empty())
+        children.push_back({{"name", "Label"},
+                            {"components",
+                             {{{"type", "RectBox"}, {"anchor_min", {0, 0}}, {"anchor_max", {1, 1}}, {"size", {0, 0}}},
+                              {{"type", "Text"}, {"text", label}, {"font_size", 24}, {"alignment", "middle_centre"},
+                               {"colour", {1, 1, 1, 1}}}}}});
+    return {{"name", name}, {"components", comps}, {"children", children}};
+}
+
+std::filesystem::path write_heavy_scene(const std::filesystem::path& dir) {
+    json objects = json::array();
+    objects.push_back(object("Camera", {0, 30, -70}, {{{"type", "Camera"}, {"main", true}, {"far", 1500}}}));
+    objects.back()["rotation"] = {20, 15, 0};
+    objects.push_back(object("Ground", {0, 0, 0}, {mesh("plane", {800, 1, 800}, "GrassTexture")}));
+    objects.push_back(object("River", {0, 0.05f, 40}, {mesh("plane", {800, 1, 40}, "RiverWater")}));
+    // Piers and deck: 10 piers of 40 blocks, a deck of 400 planks, 200 loose pieces.
+    int n = 0;
+    for (int p = 0; p < 10; ++p)
+        for (int b = 0; b < 40; ++b, ++n)
+            objects.push_back(object("Pier" + std::to_string(n), {-90.0f + p * 20.0f + (b % 2) * 1.1f, 0.5f + (b / 2) * 1.0f, 40},
+                                     {mesh("box", {1, 1, 2}, "Concrete")}));
+    for (int i = 0; i < 400; ++i)
+        objects.push_back(object("Plank" + std::to_string(i), {-100.0f + i * 0.5f, 20.5f, 40.0f + (i % 4) * 1.2f},
+                                 {mesh("box", {0.5f, 0.3f, 1.2f}, i % 2 ? "Wood" : "Steel")}));
+    for (int i = 0; i < 200; ++i)
+        objects.push_back(object("Piece" + std::to_string(i), {-40.0f + (i % 20) * 2.2f, 0.5f + (i / 100) * 1.0f, -10.0f + (i / 20 % 5) * 2.5f},
+                                 {mesh("box", {2, 1, 2}, i == 7 ? "RedTexture" : "YellowPaint")}));
+    for (int i = 0; i < 40; ++i)
+        objects.push_back(object("Cable" + std::to_string(i), {-95.0f + i * 5.0f, 26, 40},
+                                 {mesh("cylinder", {0.15f, 12, 0.15f}, "Steel")}));
+    // A crane: a base and a turning top with its jib, trolley, rope and hook.
+    json jib = json::array();
+    for (int i = 0; i < 12; ++i) jib.push_back(object("Jib" + std::to_string(i), {0, 30, 2.0f + i * 2.0f}, {mesh("box", {1, 1, 2}, "YellowPaint")}));
+    jib.push_back(object("Rope", {0, 22, 20}, {mesh("cylinder", {0.1f, 16, 0.1f}, "Steel")}));
+    jib.push_back(object("Hook", {0, 14, 20}, {mesh("sphere", {0.8f, 0.8f, 0.8f}, "Steel")}));
+    json mast = json::array();
+    for (int i = 0; i < 15; ++i) mast.push_back(object("Mast" + std::to_string(i), {0, 1.0f + i * 2.0f, 0}, {mesh("box", {1.5f, 2, 1.5f}, "YellowPaint")}));
+    objects.push_back(object("Crane", {10, 0, 10}, mast));
+    objects.back()["children"] = mast;
+    objects.back()["components"] = json::array();
+    objects.back()["children"].push_back(object("Top", {0, 0, 0}, {{{"type", "BenchSlew"}}}, jib));
+
+    // The on-screen controls of a mission.
+    json ui = json::array();
+    ui.push_back(widget("JoystickBack", {0, 0}, {180, 180}, {260, 260}, {1, 1, 1, 0.4f}, ""));
+    ui.back()["children"].push_back(widget("Knob", {0.5f, 0.5f}, {0, 0}, {110, 110}, {1, 1, 1, 0.9f}, ""));
+    const char* holds[] = {"Up", "Down", "Forward", "Back"};
+    for (int i = 0; i < 4; ++i)
+        ui.push_back(widget(std::string("Hold") + holds[i], {1, 0}, {-100.0f - (i % 2) * 130.0f, 100.0f + (i / 2) * 130.0f},
+                            {110, 110}, {0.2f, 0.4f, 0.8f, 0.9f}, holds[i]));
+    const char* buttons[] = {"Pause", "Camera", "Restart", "Menu"};
+    for (int i = 0; i < 4; ++i)
+        ui.push_back(widget(std::string(buttons[i]) + "Button", {1, 1}, {-90.0f - i * 150.0f, -50}, {140, 60},
+                            {0.1f, 0.6f, 0.3f, 1}, buttons[i], json::array({{{"type", "Button"}}})));
+    ui.push_back(widget("Money", {0, 1}, {160, -50}, {280, 60}, {0, 0, 0, 0.5f}, "Money: 12 450"));
+    ui.push_back(widget("Hint", {0.5f, 1}, {0, -130}, {600, 80}, {0, 0, 0, 0.35f}, "Carry the piece to the red target"));
+    objects.push_back({{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}, {{"type", "RectBox"}}}}, {"children", ui}});
+    objects.push_back(object("Events", {0, 0, 0}, {{{"type", "EventDispatcher"}}}));
+
+    std::filesystem::create_directories(dir / "textures");
+    render::RgbaImage wood;
+    wood.width = wood.height = 64;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const auto grain = static_cast<uint8_t>(120 + 40 * ((x * 7 + y / 3) % 9) / 9);
+            wood.pixels.insert(wood.pixels.end(), {grain, static_cast<uint8_t>(grain * 3 / 4), static_cast<uint8_t>(grain / 2), 255});
+        }
+    std::string why;
+    render::write_png(dir / "textures" / "Wood.png", wood, why);
+    const auto file = dir / "heavy.json";
+    std::ofstream(file) << json{{"objects", objects}}.dump();
+    return file;
+}
+
+struct Setup {
+    test::XvfbDisplay display;
+    World world;
+    std::unique_ptr<render::GameView> view;
+    std::string error;
+
+    bool start() {
+        test::use_software_rendering();
+        if (!display.start(error)) return false;
+        const auto dir = std::filesystem::temp_directory_path() / "crane-bench-render";
+        std::filesystem::create_directories(dir);
+        const char* chosen = std::getenv("CRANE_RENDER_SCENE");
+        const std::filesystem::path file = chosen && *chosen ? std::filesystem::path(chosen) : write_heavy_scene(dir);
+        auto r = world.load_scene_file_now(file, "heavy");
+        if (!r.ok) {
+            error = r.error;
+            return false;
+        }
+        view = std::make_unique<render::GameView>(world, chosen && *chosen ? file.parent_path().parent_path() : dir);
+        render::WindowSettings s;
+        s.vsync = false;
+        if (!view->open(s, true, error)) return false;
+        for (int i = 0; i < 40; ++i) view->frame();  // starts, fonts, resting batches
+        return true;
+    }
+};
+
+Setup* setup = nullptr;
+
+void BM_RenderFrameHeavyScene(benchmark::State& state) {
+    if (!setup) {
+        state.SkipWithError("no window");
+        return;
+    }
+    for (auto _ : state) {
+        setup->view->frame();
+        glFinish();
+    }
+}
+BENCHMARK(BM_RenderFrameHeavyScene)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+}  // namespace crane
+
+int main(int argc, char** argv) {
+    crane::Log::set_console(false);
+    benchmark::Initialize(&argc, argv);
+    auto s = std::make_unique<crane::Setup>();
+    if (s->start()) {
+        crane::setup = s.get();
+    } else {
+        std::fprintf(stderr, "bench_render: no window: %s\n", s->error.c_str());
+    }
+    crane::bench::ResultReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double frame = reporter.seconds("BM_RenderFrameHeavyScene/min_time:3.000");
+    crane::bench::print_result("render_frame_heavy_scene", frame < 0 ? frame : frame * 1e3, "ms");
+    if (const char* shot = std::getenv("CRANE_RENDER_SHOT"); crane::setup && shot && *shot) {
+        std::string why;
+        if (!crane::setup->view->screenshot(shot, why)) std::fprintf(stderr, "bench_render: %s\n", why.c_str());
+    }
+    if (crane::setup) {
+        const auto& st = crane::setup->view->last_stats();
+        crane::bench::print_result("render_draw_calls", st.draw_calls, "calls");
+        crane::bench::print_result("render_shadow_draw_calls", st.shadow_draw_calls, "calls");
+        crane::bench::print_result("render_ui_draw_calls", st.ui_draw_calls, "calls");
+        crane::bench::print_result("render_triangles", static_cast<double>(st.triangles), "triangles");
+        crane::bench::print_result("render_instances", st.instances, "objects");
+        crane::bench::print_result("render_batches_uploaded_per_frame", st.batches_uploaded, "batches");
+    }
+    crane::setup = nullptr;
+    s.reset();
+    return 0;
+}
