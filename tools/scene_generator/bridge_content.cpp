@@ -399,7 +399,8 @@ std::string mission_scene(const Location& loc) {
     add_component(mission, mm);
     objects.push_back(mission);
 
-    // Target lists: one parent per level, inactive until its level is played or shown.
+    // Target lists: one parent per level; its pieces wait inactive until their level is
+    // played or shown built.
     // The newer manager scales the free piece from the list's parent, so its lists carry
     // the mesh scale; the others keep it on each piece.
     json lists = object("Lists");
@@ -407,12 +408,13 @@ std::string mission_scene(const Location& loc) {
         for (const auto& l : bl) {
             const V3 origin = l.pieces.front().bottom;
             json list = object(list_name(l.bridge, l.level), origin);
-            inactive(list);
             const double parent_scale = loc.newer ? mesh_units : 1.0;
             if (loc.newer) list["scale"] = vec({mesh_units, mesh_units, mesh_units});
-            for (std::size_t i = 0; i < l.pieces.size(); ++i)
-                add_child(list, piece_object("P" + std::to_string(i), l.pieces[i], origin, parent_scale,
-                                             loc.newer ? 1.0 : mesh_units, built_layer));
+            for (std::size_t i = 0; i < l.pieces.size(); ++i) {
+                json p = piece_object("P" + std::to_string(i), l.pieces[i], origin, parent_scale,
+                                      loc.newer ? 1.0 : mesh_units, built_layer);
+                add_child(list, inactive(p));
+            }
             add_child(lists, list);
         }
     objects.push_back(lists);
