@@ -7,6 +7,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/axis_sound.h"
 #include "tests/harness/fixture_world.h"
 
 namespace crane::audio {
@@ -132,6 +133,56 @@ TEST(AudioSources, PlayStateFollowsTheClipHeadless) {
     // Headless: no mixer, and one-shots go nowhere.
     thunk->play_once("click");
     EXPECT_EQ(fx.world().find_system<AudioMixer>(), nullptr);
+}
+
+TEST(AxisSounds, EngineWorksHarderWhileAxesArePushed) {
+    test::FixtureWorld fx;
+    ASSERT_TRUE(fx.load(R"({"objects": [
+      {"name": "Crane", "components": [{"type": "AudioSource", "clip": "engine_loop", "loop": true},
+                                       {"type": "AxisSound", "response": 0.2}]},
+      {"name": "Winch", "components": [{"type": "AudioSource", "clip": "engine_loop", "loop": true},
+                                       {"type": "AxisSound", "axes": ["Winch"], "idle_pitch": 1, "busy_pitch": 2}]}]})"));
+    fx.frames(1);
+    auto* engine = fx.object("Crane").get_component<AudioSource>();
+    auto* winch = fx.object("Winch").get_component<AudioSource>();
+    EXPECT_FLOAT_EQ(engine->pitch, 0.8f);
+    EXPECT_FLOAT_EQ(engine->volume, 0.35f);
+    fx.world().axes().set("Moving", -1);  // either way counts
+    fx.seconds(0.1);
+    const float halfway = engine->pitch;
+    EXPECT_GT(halfway, 0.9f);
+    EXPECT_LT(halfway, 1.3f);
+    fx.seconds(1);
+    EXPECT_NEAR(engine->pitch, 1.35f, 0.01f);
+    EXPECT_NEAR(engine->volume, 0.8f, 0.01f);
+    EXPECT_FLOAT_EQ(winch->pitch, 1.0f);  // it listens to its own axis only
+    fx.world().axes().set("Moving", 0);
+    fx.world().axes().set("Winch", 0.5f);
+    fx.seconds(2);
+    EXPECT_NEAR(engine->pitch, 0.8f, 0.01f);
+    EXPECT_NEAR(winch->pitch, 1.5f, 0.01f);
+}
+
+// SDL's dummy sound driver: a real device that plays to nowhere.
+TEST(AudioMixing, MixerFollowsThePlayingSources) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    test::FixtureWorld fx;
+    ASSERT_TRUE(fx.load(R"({"objects": [
+      {"name": "Crane", "components": [{"type": "AudioSource", "clip": "engine_loop", "loop": true}]},
+      {"name": "Piece", "components": [{"type": "AudioSource", "clip": "thunk", "play_on_start": false}]}]})"));
+    std::string error;
+    auto& mixer = fx.world().system<AudioMixer>();
+    ASSERT_TRUE(mixer.open_device(error)) << error;
+    fx.frames(1);
+    EXPECT_EQ(mixer.voice_count(), 1u);
+    fx.object("Piece").get_component<AudioSource>()->play();
+    mixer.play_once("click");
+    fx.frames(1);
+    EXPECT_EQ(mixer.voice_count(), 3u);
+    fx.object("Crane").get_component<AudioSource>()->stop();
+    fx.object("Piece").set_active(false);
+    fx.frames(1);
+    EXPECT_LE(mixer.voice_count(), 1u);  // the click, if the device has not played it out yet
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 #include <fstream>
 
 #include "engine/core/mesh_renderer.h"
+#include "engine/physics/heightfield_terrain.h"
+#include "engine/render/terrain_look.h"
 #include "engine/render/batch_planner.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/game_view.h"
 #include "engine/render/image_file.h"
 #include "engine/render/scene_lighting.h"
 #include "engine/ui/rect_box.h"
+#include "engine/ui/text.h"
 #include "tests/engine/render/render_probe.h"
 #include "tests/engine/render/xvfb_display.h"
 #include "tests/harness/fixture_world.h"
@@ -237,6 +240,43 @@ TEST_F(GameWindowTest, AThousandBoxesTakeAFewDrawCallsAndStillFramesReuseTheShad
     EXPECT_GE(moved.batches_uploaded, 2);  // the moving one, and the resting one it left
 }
 
+// A sandy terrain with a raised ridge across it whose weights put it on a blue layer.
+TEST_F(GameWindowTest, TerrainsShowTheirHeightsAndLayers) {
+    SceneObject& t = world().create_object("Land");
+    t.set_active(false);  // sizes apply before the terrain is made
+    t.transform().set_position({-20, 0, 4});
+    auto& terrain = t.add_component<HeightfieldTerrain>();
+    TerrainDef def = terrain.def();
+    def.size = {40, 8, 20};
+    def.heightmap_resolution = 33;
+    def.alphamap_resolution = 32;
+    def.alpha_layers = 2;
+    terrain.apply(def);
+    auto& look = t.add_component<render::TerrainLook>();
+    look.layer_textures = {TextureRef{"Sand"}, TextureRef{"BlueSteel"}};
+    t.set_active(true);
+    ASSERT_EQ(terrain.heightmap_resolution(), 33);
+    // Height rows 15..17 (z from 13.4 to 14.6) at 2 units, their weights on layer 1.
+    terrain.write_heights(0, 15, HeightWindow(33, 3, 0.25f));
+    WeightWindow w(32, 5, 2, 0.0f);
+    for (int z = 0; z < 5; ++z)
+        for (int x = 0; x < 32; ++x) w.at(z, x, 1) = 1.0f;
+    terrain.write_weights(0, 14, w);
+    world().find_path("Ground")->get_component<MeshRenderer>()->set_enabled(false);
+    view_->frame();
+    const render::RgbaImage img = screenshot();
+    const auto view = render::CameraView::of(world(), 1280, 720);
+    for (float x : {-8.0f, 8.0f}) {
+        SCOPED_TRACE(x);
+        const Vec3 flat = pixel(img, view.project({x, 0, 8}));
+        EXPECT_GT(flat.r, flat.b + 40) << "sand in front of the ridge";
+        // Over flat ground this line of sight would run past the terrain's far edge
+        // into the sky; the ridge stops it, in its own layer's colour.
+        const Vec3 top = pixel(img, view.project({x, 2, 14}));
+        EXPECT_GT(top.b, top.r + 40) << "the ridge's top, blue";
+    }
+}
+
 TEST_F(GameWindowTest, ClicksAndKeysFromSdlReachTheGame) {
     const Vec2 go = centre_of("Canvas/Go");
     push_click(go);
@@ -263,6 +303,12 @@ TEST_F(GameWindowTest, ClicksAndKeysFromSdlReachTheGame) {
     push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
     view_->frame();
     EXPECT_EQ(world().time_scale(), 1.0);
+
+    // The key list reaches a pause panel's text.
+    SceneObject& help = world().create_object("KeyBindingsText", world().find_path("Canvas"));
+    help.add_component<ui::Text>();
+    for (int i = 0; i < 31; ++i) view_->frame();
+    EXPECT_NE(help.get_component<ui::Text>()->text.find("R: hook up"), std::string::npos);
 
     push_window(SDL_WINDOWEVENT_CLOSE);
     view_->frame();
