@@ -186,6 +186,16 @@ int GameSession::execute(const ScriptCommand& c, const std::string& file) {
         frame();  // the load happens at the end of a frame
         return 0;
     }
+    if (cmd == "autopilot") {
+#ifdef CRANE_HAS_AUTOPILOT
+        const int s = run_autopilot(*this, w[1]);
+        if (s == 2) return bad("the autopilot cannot play \"" + w[1] + "\"");
+        if (s != 0) return fail_expectation(c, file, "the autopilot did not win every level");
+        return 0;
+#else
+        return bad("this build has no autopilot");
+#endif
+    }
     if (cmd == "screenshot") {
         std::string why;
         if (!script_screenshot(w[1], why)) return fail_expectation(c, file, why);

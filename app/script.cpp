@@ -87,6 +87,7 @@ std::string check(const std::vector<std::string>& w) {
     }
     if (c == "load") return need(2, "load NAME|INDEX");
     if (c == "screenshot") return need(2, "screenshot FILE");
+    if (c == "autopilot") return need(2, "autopilot all|L|L:B:V");
     if (c == "quit") return need(1, "quit");
     return "unknown command \"" + c + "\"";
 }

@@ -3,7 +3,7 @@
 //   frames N | seconds S | press PATH | axis NAME VALUE | pointer down|drag|up X Y | tap PATH
 //   pref set KEY VALUE | pref delete KEY | expect pref KEY OP VALUE | expect pref KEY missing
 //   expect active PATH | expect inactive PATH | expect log TEXT | expect scene NAME
-//   load NAME|INDEX | screenshot FILE | quit
+//   load NAME|INDEX | screenshot FILE | autopilot all|L|L:B:V | quit
 #include <filesystem>
 #include <string>
 #include <vector>

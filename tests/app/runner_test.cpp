@@ -74,6 +74,13 @@ TEST(Runner, BadInputEndsWithStatusTwo) {
     }
 }
 
+TEST(Runner, ScriptsCanHandALevelToTheAutopilot) {
+    auto r = test::run_crane({"--game", "bridge", "--headless", "--script", fixture("autopilot_level.txt"), "--data-dir",
+                              test::fresh_temp_dir("pilot")});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("location 0 bridge 0 level 0"), std::string::npos) << r.output;
+}
+
 TEST(Scripts, ParseKeepsTheLogTextWholeAndSkipsComments) {
     auto p = parse_script("# heading\n\nexpect log Temp:  (1.0, 2.0, 3.0)  \npointer down 10 20 # press\nquit\n", "s.txt");
     ASSERT_TRUE(p.ok) << p.error;
