@@ -42,7 +42,8 @@ void BatchPlanner::plan(const World& world, const TextureLookup& textures, const
         }
         c.seen_at = plan_count_;
 
-        const TextureSlot tex = textures(r->main_texture.name);
+        // A renderer with no texture of its own shows its material's, by the same name rules.
+        const TextureSlot tex = textures(r->main_texture.empty() ? r->material.name : r->main_texture.name);
         const Vec4 colour = r->colour * tex.tint;
         BatchKey key;
         key.shape = r->mesh;

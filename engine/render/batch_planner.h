@@ -7,7 +7,8 @@
 // batches, the rest into moving ones: a resting batch keeps the same instance data
 // frame after frame and is not uploaded again, while a crane that moves re-sends only
 // its own few instances. World matrices are recomputed only when a transform's change
-// stamp moves.
+// stamp moves. A renderer without a main texture is drawn with its material's name
+// as the texture name (so a material called "RedTexture" still shows red).
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -63,6 +63,15 @@ TEST(BatchPlanner, InstanceCarriesMatrixColourTintAndTexturePlacement) {
     EXPECT_NEAR(d.colour.r, 1.0f, 1e-6f);
     EXPECT_EQ(d.colour.g, 0.0f);  // the name's tint
     EXPECT_EQ(d.uv_transform, Vec4(0.25f, 0.5f, 2, 3));
+
+    // No texture of its own: the material's name stands in; its own texture wins.
+    r.main_texture.name.clear();
+    r.material.name = "Wood";
+    p.plan(fx.world(), lookup, {});
+    EXPECT_EQ(p.batches().at(0).key.texture, 1u);
+    r.main_texture.name = "RedTexture";
+    p.plan(fx.world(), lookup, {});
+    EXPECT_EQ(p.batches().at(0).key.texture, 0u);
 }
 
 TEST(BatchPlanner, DrawStateSplitsBatches) {

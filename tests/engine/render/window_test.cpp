@@ -15,7 +15,12 @@
 #include "engine/render/game_view.h"
 #include "engine/render/image_file.h"
 #include "engine/render/scene_lighting.h"
+#include "engine/render/ui_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_box.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "tests/engine/render/render_probe.h"
 #include "tests/engine/render/xvfb_display.h"
@@ -275,6 +280,65 @@ TEST_F(GameWindowTest, TerrainsShowTheirHeightsAndLayers) {
         const Vec3 top = pixel(img, view.project({x, 2, 14}));
         EXPECT_GT(top.b, top.r + 40) << "the ridge's top, blue";
     }
+}
+
+// Widgets over the scene: canvas sort order over hierarchy order, pressed and disabled
+// buttons, a slider's plain track.
+TEST_F(GameWindowTest, WidgetsShowTheirStateAndOrder) {
+    auto image = [&](SceneObject& parent, const std::string& name, Vec2 at, Vec2 size, Vec4 colour) -> SceneObject& {
+        SceneObject& o = world().create_object(name, &parent);
+        auto& box = o.add_component<ui::RectBox>();
+        box.anchor_min = box.anchor_max = box.pivot = {0, 0};
+        box.anchored_position = at;
+        box.size = size;
+        o.add_component<ui::Image>().colour = colour;
+        return o;
+    };
+    // "Front" comes first in the hierarchy but sorts above "Back".
+    SceneObject& front = world().create_object("Front");
+    front.add_component<ui::Canvas>().sort_order = 5;
+    front.add_component<ui::RectBox>();
+    SceneObject& back = world().create_object("Back");
+    back.add_component<ui::Canvas>();
+    back.add_component<ui::RectBox>();
+    image(front, "Red", {600, 400}, {100, 100}, {1, 0, 0, 1});
+    image(back, "Green", {650, 450}, {100, 100}, {0, 1, 0, 1});
+    SceneObject& slider = world().create_object("Volume", &back);
+    auto& box = slider.add_component<ui::RectBox>();
+    box.anchor_min = box.anchor_max = box.pivot = {0, 0};
+    box.anchored_position = {800, 600};
+    box.size = {400, 40};
+    slider.add_component<ui::Slider>().set_value(0.25f);
+    view_->frame();
+
+    const Vec2 go = centre_of("Canvas/Go") + Vec2(-100, -35);  // beside the label
+    render::RgbaImage img = screenshot();
+    EXPECT_TRUE(reddish(pixel(img, {680, 480}))) << "the higher sort order on top";
+    EXPECT_TRUE(greenish(pixel(img, {720, 520})));
+    const Vec3 normal = pixel(img, go);
+    const Vec3 filled = pixel(img, {800 + 400 * 0.1f, 620});
+    const Vec3 empty = pixel(img, {800 + 400 * 0.6f, 620});
+    EXPECT_GT(filled.b, filled.r + 60) << "the fill up to the value";
+    EXPECT_LT(brightness(empty), brightness(filled));
+
+    // Held down (no release yet): darker.
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = static_cast<int>(go.x);
+    down.button.y = 719 - static_cast<int>(go.y);
+    SDL_PushEvent(&down);
+    view_->frame();
+    img = screenshot();
+    const Vec3 pressed = pixel(img, go);
+    EXPECT_LT(pressed.b, normal.b - 30);
+    EXPECT_NEAR(pressed.b / normal.b, render::pressed_look({1, 1, 1, 1}).b, 0.05f);
+    // Not interactable: greyed out and see-through.
+    world().find_path("Canvas/Go")->get_component<ui::Button>()->set_interactable(false);
+    view_->frame();
+    img = screenshot();
+    const Vec3 disabled = pixel(img, go);
+    EXPECT_LT(std::abs(disabled.b - disabled.r), std::abs(normal.b - normal.r) * 0.6f);
 }
 
 TEST_F(GameWindowTest, ClicksAndKeysFromSdlReachTheGame) {
