@@ -8,11 +8,19 @@
 // dynamic, filter groups keeping out pairs that cannot report), all in the same run.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "bench/result_reporter.h"
 #include "engine/core/class_builder.h"
@@ -65,6 +73,7 @@ struct OurWorld {
     std::vector<RayHit> up, down;
     long long frame = 0;
 
+    // Loaded from a scene file, the way a bridge scene comes in.
     explicit OurWorld(int pieces) {
         GameProfile p;
         p.name = "bench";
@@ -72,29 +81,38 @@ struct OurWorld {
         p.layers[13] = "BuiltPieces";
         p.layers[14] = "TargetPlace";
         world.set_profile(std::move(p));
-        SceneObject& bridge = world.create_object("Bridge");
-        for (int i = 0; i < pieces; ++i) {
-            SceneObject& piece = world.create_object("Piece", &bridge);
-            piece.set_layer(13);
-            piece.transform().set_position(piece_position(i));
-            piece.add_component<CollisionBox>().set_size(Vec3(2, 1, 2));
-        }
-        SceneObject& target = world.create_object("Target");
-        target.set_layer(14);
-        target.transform().set_position(target_position);
-        auto& tb = target.add_component<CollisionBox>();
-        tb.set_size(Vec3(2, 1, 2));
-        tb.set_trigger(true);
-        hook = &world.create_object("Hook");
-        hook->transform().set_position(hook_position(0));
-        hook->add_component<PhysicsBody>().set_kinematic(true);
-        auto& sphere = hook->add_component<CollisionSphere>();
-        sphere.set_radius(0.75f);
-        sphere.set_trigger(true);
-        hook->add_component<BenchHookListener>();
-        SceneObject& load = world.create_object("Load", hook);
-        load.transform().set_local_position(load_offset);
-        load.add_component<CollisionBox>().set_size(Vec3(2, 1, 2));
+        auto vec = [](const Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); };
+        nlohmann::json doc;
+        auto& objects = doc["objects"] = nlohmann::json::array();
+        nlohmann::json bridge = {{"name", "Bridge"}, {"children", nlohmann::json::array()}};
+        for (int i = 0; i < pieces; ++i)
+            bridge["children"].push_back({{"name", "Piece"},
+                                          {"layer", 13},
+                                          {"position", vec(piece_position(i))},
+                                          {"components", {{{"type", "CollisionBox"}, {"size", {2, 1, 2}}}}}});
+        objects.push_back(bridge);
+        objects.push_back({{"name", "Target"},
+                           {"layer", 14},
+                           {"position", vec(target_position)},
+                           {"components", {{{"type", "CollisionBox"}, {"size", {2, 1, 2}}, {"trigger", true}}}}});
+        objects.push_back(
+            {{"name", "Hook"},
+             {"position", vec(hook_position(0))},
+             {"components",
+              {{{"type", "PhysicsBody"}, {"kinematic", true}},
+               {{"type", "CollisionSphere"}, {"radius", 0.75}, {"trigger", true}},
+               {{"type", "BenchHookListener"}}}},
+             {"children",
+              {{{"name", "Load"},
+                {"position", vec(load_offset)},
+                {"components", {{{"type", "CollisionBox"}, {"size", {2, 1, 2}}}}}}}}});
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("crane-bench-bridge-" + std::to_string(pieces) + "-" + std::to_string(::getpid()) + ".json");
+        std::ofstream(file) << doc.dump();
+        const LoadResult r = world.load_scene_file_now(file, "bridge");
+        std::filesystem::remove(file);
+        if (!r.ok) std::fprintf(stderr, "bench scene: %s\n", r.error.c_str());
+        hook = world.find_path("Hook");
         world.run_frame(step_seconds);
     }
 
@@ -234,25 +252,66 @@ BENCHMARK(BM_BareFrame<true>)->Name("BM_BareBest")->Arg(1000)->Arg(10000)->Unit(
 }  // namespace
 }  // namespace crane
 
+namespace {
+
+// Keeps the fastest repetition of each benchmark: on a shared machine the others
+// measure the neighbours as much as the code.
+class FastestRunReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
+            const double s = r.real_accumulated_time / static_cast<double>(r.iterations);
+            auto [it, fresh] = seconds_.try_emplace(r.run_name.function_name + "/" + r.run_name.args, s);
+            if (!fresh && s < it->second) it->second = s;
+        }
+    }
+    double seconds(const std::string& name) const {
+        auto it = seconds_.find(name);
+        return it == seconds_.end() ? -1.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     crane::Log::set_console(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    crane::bench::ResultReporter reporter;
+    // Repeated and interleaved unless told otherwise, so that the loops compared meet
+    // the same load.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string plain = "--benchmark_color=false";
+    auto given = [&](const char* flag) {
+        for (int i = 1; i < argc; ++i)
+            if (std::string(argv[i]).rfind(flag, 0) == 0) return true;
+        return false;
+    };
+    if (!given("--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions.data());
+    if (!given("--benchmark_enable_random_interleaving")) args.insert(args.begin() + 1, interleave.data());
+    if (!given("--benchmark_color")) args.insert(args.begin() + 1, plain.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    FastestRunReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     using crane::bench::print_result;
-    auto us = [&](const char* name) {
+    auto us = [&](const std::string& name) {
         const double s = reporter.seconds(name);
         return s < 0 ? -1.0 : s * 1e6;
     };
     auto ratio = [](double a, double b) { return a < 0 || b <= 0 ? -1.0 : a / b; };
     for (const char* n : {"1000", "10000"}) {
         const std::string suffix = std::string("/") + n;
-        const double ours = us(("BM_OurFrame" + suffix).c_str());
-        const double naive = us(("BM_BareNaive" + suffix).c_str());
-        const double best = us(("BM_BareBest" + suffix).c_str());
+        const double ours = us("BM_OurFrame" + suffix);
+        const double naive = us("BM_BareNaive" + suffix);
+        const double best = us("BM_BareBest" + suffix);
         const std::string p = std::string("physics_bridge_") + n;
         print_result((p + "_our_frame").c_str(), ours, "us");
         print_result((p + "_bullet_naive_frame").c_str(), naive, "us");
