@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/input/hold_button.h"
 #include "engine/input/onscreen_joystick.h"
+#include "engine/render/sprite_stand_in.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -107,13 +108,27 @@ void UiRenderer::add_quad(int sort, GLuint texture, const Mat4& m, Vec2 lo, Vec2
     // uv_lo is the top-left of the picture: image rows run top first.
     const Vertex bl{at(lo.x, lo.y), {uv_lo.x, uv_hi.y}, c}, br{at(hi.x, lo.y), {uv_hi.x, uv_hi.y}, c},
         tr{at(hi.x, hi.y), {uv_hi.x, uv_lo.y}, c}, tl{at(lo.x, hi.y), {uv_lo.x, uv_lo.y}, c};
+    add_vertices(sort, texture, {bl, br, tr, bl, tr, tl});
+}
+
+void UiRenderer::add_vertices(int sort, GLuint texture, std::initializer_list<Vertex> list) {
     if (!pieces_.empty() && pieces_.back().texture == texture && pieces_.back().sort == sort &&
         pieces_.back().first + pieces_.back().count == vertices_.size()) {
-        pieces_.back().count += 6;
+        pieces_.back().count += list.size();
     } else {
-        pieces_.push_back({sort, pieces_.size(), texture, vertices_.size(), 6});
+        pieces_.push_back({sort, pieces_.size(), texture, vertices_.size(), list.size()});
     }
-    vertices_.insert(vertices_.end(), {bl, br, tr, bl, tr, tl});
+    vertices_.insert(vertices_.end(), list);
+}
+
+void UiRenderer::add_text(int sort, const Mat4& m, const std::string& text, float font_size, Vec2 lo, Vec2 hi,
+                          ui::TextAlignment alignment, const Vec4& colour) {
+    const float scale = glm::length(Vec3(m[0]));
+    const AtlasTexture* a = atlas_for(static_cast<int>(std::lround(font_size * scale)));
+    if (!a) return;
+    const auto glyphs = a->atlas->layout(text, font_size, lo, hi, alignment);
+    for (const GlyphQuad& g : glyphs) add_quad(sort, a->texture, m, g.min, g.max, g.uv_min, g.uv_max, colour);
+    glyphs_by_atlas_[a] += glyphs.size();
 }
 
 void UiRenderer::add_object(const SceneObject& o, int sort) {
@@ -144,10 +159,43 @@ void UiRenderer::add_object(const SceneObject& o, int sort) {
     const auto* image = live<ui::Image>(o);
     if (image) {
         const TextureInfo& t = textures_.sprite(image->sprite.name);
-        if (t.has_image)
-            add_quad(sort, t.texture, m, lo, hi, {0, 0}, {1, 1}, look(image->colour * t.tint));
-        else
-            add_plain(lo, hi, look(image->colour * t.tint));
+        const SpriteStandIn stand_in =
+            t.has_image ? SpriteStandIn{} : sprite_stand_in(image->sprite.name);
+        const Vec4 colour = look(image->colour * t.tint);
+        if (t.has_image) {
+            add_quad(sort, t.texture, m, lo, hi, {0, 0}, {1, 1}, colour);
+        } else if (stand_in.shape == SpriteStandIn::Shape::disc) {
+            const Vec2 c = (lo + hi) * 0.5f, r = (hi - lo) * 0.5f;
+            const uint32_t fill = pack_colour(colour * Vec4(0.92f, 0.93f, 0.95f, 0.85f));
+            const uint32_t rim = pack_colour(colour * Vec4(0.30f, 0.33f, 0.38f, 0.9f));
+            constexpr int segments = 40;
+            auto at = [&](float angle, float k) { return Vec2(m * Vec4(c + r * k * Vec2(std::cos(angle), std::sin(angle)), 0, 1)); };
+            const Vec2 centre = Vec2(m * Vec4(c, 0, 1));
+            for (int i = 0; i < segments; ++i) {
+                const float a0 = 2.0f * pi * static_cast<float>(i) / segments, a1 = 2.0f * pi * static_cast<float>(i + 1) / segments;
+                const float edge = 1.0f - std::min(0.08f, 3.0f / std::max(std::min(r.x, r.y), 1.0f));
+                add_vertices(sort, plain, {{centre, plain_uv, fill}, {at(a0, edge), plain_uv, fill}, {at(a1, edge), plain_uv, fill},
+                                           {at(a0, edge), plain_uv, rim}, {at(a0, 1), plain_uv, rim}, {at(a1, 1), plain_uv, rim},
+                                           {at(a0, edge), plain_uv, rim}, {at(a1, 1), plain_uv, rim}, {at(a1, edge), plain_uv, rim}});
+            }
+        } else if (stand_in.shape == SpriteStandIn::Shape::panel) {
+            // A light face inside a dark edge of about three pixels.
+            const float scale = std::max(glm::length(Vec3(m[0])), 1e-3f);
+            const float e = std::min(3.0f / scale, std::min(hi.x - lo.x, hi.y - lo.y) * 0.25f);
+            add_plain(lo, hi, colour * Vec4(0.30f, 0.33f, 0.38f, 1.0f));
+            add_plain(lo + Vec2(e), hi - Vec2(e), colour * Vec4(0.92f, 0.93f, 0.95f, 0.95f));
+            bool has_text = false;
+            for (std::size_t i = 0; i < o.child_count() && !has_text; ++i) has_text = o.child(i)->get_component<ui::Text>();
+            if (!stand_in.label.empty() && !has_text && !o.get_component<ui::Text>()) {
+                // Sized to fit: DejaVu's letters average a little over half their size across.
+                const float fit = (hi.x - lo.x) * 0.85f / (0.62f * static_cast<float>(stand_in.label.size()));
+                const float size = std::clamp(std::min((hi.y - lo.y) * 0.3f, fit), 8.0f, 40.0f);
+                add_text(sort, m, stand_in.label, size, lo, hi, ui::TextAlignment::middle_centre,
+                         look(Vec4(0.12f, 0.14f, 0.18f, image->colour.a)));
+            }
+        } else {
+            add_plain(lo, hi, colour);
+        }
     }
     if (slider && !image && o.child_count() == 0) {
         const bool vertical = slider->direction == ui::SliderDirection::bottom_to_top ||
@@ -174,15 +222,8 @@ void UiRenderer::add_object(const SceneObject& o, int sort) {
         khi[axis] = at + knob * 0.6f;
         add_plain(klo, khi, look(Vec4(0.95f, 0.95f, 0.95f, 1.0f)));
     }
-    if (const auto* text = live<ui::Text>(o); text && !text->text.empty() && text->font_size > 0) {
-        const float scale = glm::length(Vec3(m[0]));
-        const AtlasTexture* a = atlas_for(static_cast<int>(std::lround(static_cast<float>(text->font_size) * scale)));
-        if (a) {
-            const auto glyphs = a->atlas->layout(text->text, static_cast<float>(text->font_size), lo, hi, text->alignment);
-            for (const GlyphQuad& g : glyphs) add_quad(sort, a->texture, m, g.min, g.max, g.uv_min, g.uv_max, text->colour);
-            glyphs_by_atlas_[a] += glyphs.size();
-        }
-    }
+    if (const auto* text = live<ui::Text>(o); text && !text->text.empty() && text->font_size > 0)
+        add_text(sort, m, text->text, static_cast<float>(text->font_size), lo, hi, text->alignment, text->colour);
 }
 
 void UiRenderer::walk(const SceneObject& o, int sort, bool under_canvas) {

@@ -4,7 +4,8 @@
 // the UI system finds the topmost pointer target). Images fill their rectangles with
 // their sprite tinted by their colour; a Button on the same object darkens it while
 // pressed and greys it out while not interactable, and so do held on-screen
-// joysticks and hold buttons; Texts use the DejaVu font; a Slider with nothing drawn
+// joysticks and hold buttons; a sprite without a picture or a colour in its name gets
+// a stand-in (sprite_stand_in.h); Texts use the DejaVu font; a Slider with nothing drawn
 // of its own (no Image, no children) gets a plain track, fill and handle.
 // Consecutive pieces with the same texture go out in one draw call; rectangles without
 // a picture share the text's texture (its white patch), so a plain HUD is one call.
@@ -64,6 +65,9 @@ private:
     void add_object(const SceneObject& object, int sort);
     void add_quad(int sort, GLuint texture, const Mat4& to_screen, Vec2 lo, Vec2 hi, Vec2 uv_lo, Vec2 uv_hi,
                   const Vec4& colour);
+    void add_vertices(int sort, GLuint texture, std::initializer_list<Vertex> vertices);
+    void add_text(int sort, const Mat4& to_screen, const std::string& text, float font_size, Vec2 lo, Vec2 hi,
+                  ui::TextAlignment alignment, const Vec4& colour);
     const AtlasTexture* atlas_for(int pixel_size);
 
     TextureLibrary& textures_;

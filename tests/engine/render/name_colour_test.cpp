@@ -4,6 +4,7 @@
 
 #include "engine/render/image_file.h"
 #include "engine/render/name_colour.h"
+#include "engine/render/sprite_stand_in.h"
 
 namespace crane::render {
 namespace {
@@ -78,6 +79,37 @@ TEST(AssetNames, OnlyPlainNamesReachTheDisk) {
         {"/etc/passwd", false}, {"name\n", false},  {"$(rm)", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_plain_asset_name(c.name), c.plain) << c.name;
+}
+
+}  // namespace
+}  // namespace crane::render
+
+namespace crane::render {
+namespace {
+
+TEST(SpriteStandIns, ShapesAndLabelsFromTheName) {
+    using S = SpriteStandIn::Shape;
+    struct Case {
+        const char* name;
+        S shape;
+        const char* label;
+    } cases[] = {
+        {"ButtonHookUp", S::panel, "Hook Up"},
+        {"ButtonOk", S::panel, "Ok"},
+        {"ButtonMove_Forward", S::panel, "Move Forward"},
+        {"ButtonCAMERA", S::panel, "CAMERA"},
+        {"TutorBack", S::panel, ""},
+        {"Button", S::panel, ""},
+        {"JoystickBack", S::disc, ""},
+        {"JoystickKnob", S::disc, ""},
+        {"ButtonRedAlert", S::picture_or_colour, ""},  // a colour word: drawn in that colour
+        {"", S::picture_or_colour, ""},
+    };
+    for (const auto& c : cases) {
+        const SpriteStandIn s = sprite_stand_in(c.name);
+        EXPECT_EQ(s.shape, c.shape) << c.name;
+        EXPECT_EQ(s.label, c.label) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#include "engine/render/sprite_stand_in.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/render/name_colour.h"
+
+namespace crane::render {
+
+SpriteStandIn sprite_stand_in(std::string_view name) {
+    SpriteStandIn s;
+    if (name.empty() || named_colour(name)) return s;
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* word : {"joystick", "knob", "stick"})
+        if (lower.find(word) != std::string::npos) {
+            s.shape = SpriteStandIn::Shape::disc;
+            return s;
+        }
+    s.shape = SpriteStandIn::Shape::panel;
+    constexpr std::string_view prefix = "Button";
+    if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix) {
+        const std::string_view rest = name.substr(prefix.size());
+        for (std::size_t i = 0; i < rest.size(); ++i) {
+            const char c = rest[i];
+            if (c == '_' || c == '-') {
+                if (!s.label.empty() && s.label.back() != ' ') s.label += ' ';
+                continue;
+            }
+            const bool upper = std::isupper(static_cast<unsigned char>(c)) != 0;
+            const bool after_lower = i > 0 && std::islower(static_cast<unsigned char>(rest[i - 1])) != 0;
+            if (upper && after_lower && !s.label.empty() && s.label.back() != ' ') s.label += ' ';
+            s.label += c;
+        }
+    }
+    return s;
+}
+
+}  // namespace crane::render

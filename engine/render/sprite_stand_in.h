@@ -1,0 +1,21 @@
+#pragma once
+// What the UI draws for a sprite that has no picture file and no colour in its name, so
+// a game without its artwork is still playable: a disc for joystick parts ("Joystick",
+// "Knob" or "Stick" in the name), otherwise a light panel with a dark edge; a sprite
+// named "ButtonSomething" also carries "Something" as its label, words split at capitals
+// ("ButtonHookUp" reads "Hook Up"), unless its object has a Text of its own.
+#include <string>
+#include <string_view>
+
+namespace crane::render {
+
+struct SpriteStandIn {
+    enum class Shape { picture_or_colour, panel, disc };
+    Shape shape = Shape::picture_or_colour;
+    std::string label;
+};
+
+// For a sprite name with no picture file.
+SpriteStandIn sprite_stand_in(std::string_view sprite_name);
+
+}  // namespace crane::render
