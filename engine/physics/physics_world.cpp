@@ -98,11 +98,13 @@ bool near_vec(const Vec3& a, const Vec3& b, float eps) {
     return std::abs(a.x - b.x) <= eps && std::abs(a.y - b.y) <= eps && std::abs(a.z - b.z) <= eps;
 }
 
+// Close enough that a child need not be placed again: the round trip through a
+// transform that a written-back body makes is not a move.
 bool near_pose(const btTransform& a, const btTransform& b) {
-    if ((a.getOrigin() - b.getOrigin()).length2() > 1e-12f) return false;
+    if ((a.getOrigin() - b.getOrigin()).length2() > 1e-10f) return false;
     const btQuaternion qa = a.getRotation();
     const btQuaternion qb = b.getRotation();
-    return std::abs(std::abs(qa.dot(qb)) - 1.0f) < 1e-7f;
+    return 1.0f - std::abs(qa.dot(qb)) < 1e-6f;
 }
 
 namespace {

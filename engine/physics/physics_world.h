@@ -1,26 +1,30 @@
 #pragma once
 // The physics of a world, on Bullet: reached with world.system<PhysicsWorld>().
 //
-// Each physics step, after the behaviours' physics-step hooks (so what they move counts
-// in the same step): colliders without a dynamic body (static ones, and those of
-// kinematic bodies) follow their transforms, but only those whose transform changed
-// since the last step, and joints waiting for a change are rebuilt; then Bullet steps (collision detection alone while no body is
-// dynamic), dynamic bodies write their poses back, and the step's touching pairs are
-// compared with the last step's to hand out trigger enter / stay / exit and collision
-// enter, each pair once per step, to the behaviours of each collider's own object and
-// of its body's object. Bullet's callbacks only record; handing out works from a
-// snapshot taken after the step, so what the behaviours do (destroy, deactivate, move)
-// shows in the next step. Order within a step: exits, then enters, then stays.
+// Each physics step, after the behaviours' physics-step hooks (so that what they move
+// counts in the same step): colliders without a dynamic body (static ones, and those of
+// kinematic bodies) follow their transforms, only those whose transform changed since
+// the last step; joints waiting for a change are rebuilt; Bullet steps (collision
+// detection alone while no body is dynamic) and updates the bounds of what moved only;
+// dynamic bodies write their poses back; and the step's touching pairs are compared
+// with the last step's to hand out trigger enter / stay / exit and collision enter,
+// each pair of colliders once per step, to the behaviours of each collider's own object
+// and of its body's object (so a body's behaviours hear each of its colliders' pairs).
+// Bullet's callbacks only record; handing out works from a snapshot taken after the
+// step, so what the behaviours do (destroy, deactivate, move) shows in the next step.
+// Order within a step: exits, then enters, then stays.
 //
 // A pair whose collider is disabled or deactivated gets its exit in the next step, to
 // the behaviours still live then; a pair whose collider is destroyed ends silently
-// (there is no collider left to name).
+// (there is no collider left to name), and a collider destroyed during the handing out
+// is not named to anyone after that.
 //
-// Solid colliders touch when they are within a hair of each other (Bullet's contact
-// points); triggers when they overlap. Two colliders without a body never meet, nor do
-// two solid colliders when neither has a dynamic body; colliders of one body never meet
-// each other. The layer matrix applies to the layers of the two sides: a body's solid
-// colliders go by the layer of the body's object, other colliders by their own object's.
+// Solid colliders meet when they are within a millimetre of each other, and the
+// relative velocity is taken as Bullet first saw them coming; triggers meet when they
+// overlap. Two colliders without a body never meet, nor do two solid colliders when
+// neither has a dynamic body; colliders of one body never meet each other. The layer
+// matrix applies to the layers of the two sides: a body's solid colliders go by the
+// layer of the body's object, other colliders by their own object's.
 //
 // Ray casts see the simulation as of the last step (sync_transforms() brings it up to
 // date at once), report triggers, and skip colliders that hold the ray's origin.
