@@ -258,6 +258,8 @@ namespace {
 // measure the neighbours as much as the code.
 class FastestRunReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the RESULT lines follow the table and must start clean.
+    FastestRunReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs) {
@@ -285,7 +287,6 @@ int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";
     std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::string plain = "--benchmark_color=false";
     auto given = [&](const char* flag) {
         for (int i = 1; i < argc; ++i)
             if (std::string(argv[i]).rfind(flag, 0) == 0) return true;
@@ -293,7 +294,6 @@ int main(int argc, char** argv) {
     };
     if (!given("--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions.data());
     if (!given("--benchmark_enable_random_interleaving")) args.insert(args.begin() + 1, interleave.data());
-    if (!given("--benchmark_color")) args.insert(args.begin() + 1, plain.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
