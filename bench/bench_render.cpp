@@ -1,8 +1,9 @@
-// Frame time of a heavy scene in a 1280 x 720 window under Mesa's software renderer:
-// about a thousand boxes of a bridge and its piles, a crane that turns every frame,
-// cables, ground and water, and a full set of on-screen controls. Starts its own Xvfb.
-// CRANE_RENDER_SCENE=FILE measures that scene file instead of the built-in one;
-// CRANE_RENDER_SHOT=FILE.png keeps a picture of the last frame.
+// Frame time in a 1280 x 720 window under Mesa's software renderer, events, world,
+// drawing and showing included, of two scenes: a heavy built-in one (about a thousand
+// boxes of a bridge and its piles, a crane that turns every frame, cables, ground and
+// water, a full set of on-screen controls) and the bridge game's base location as the
+// game loads it. Starts its own Xvfb. CRANE_RENDER_SHOT_HEAVY=FILE.png and
+// CRANE_RENDER_SHOT_MISSION=FILE.png keep a picture of each scene's last frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,7 +15,9 @@
 #include "bench/result_reporter.h"
 #include "engine/core/class_builder.h"
 #include "engine/core/log.h"
+#include "engine/core/game_profile.h"
 #include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/render/game_view.h"
 #include "engine/render/gl_headers.h"
 #include "engine/render/image_file.h"
@@ -126,25 +129,13 @@ std::filesystem::path write_heavy_scene(const std::filesystem::path& dir) {
     return file;
 }
 
-struct Setup {
-    test::XvfbDisplay display;
+// One scene in its own window.
+struct Shown {
     World world;
     std::unique_ptr<render::GameView> view;
-    std::string error;
 
-    bool start() {
-        test::use_software_rendering();
-        if (!display.start(error)) return false;
-        const auto dir = std::filesystem::temp_directory_path() / "crane-bench-render";
-        std::filesystem::create_directories(dir);
-        const char* chosen = std::getenv("CRANE_RENDER_SCENE");
-        const std::filesystem::path file = chosen && *chosen ? std::filesystem::path(chosen) : write_heavy_scene(dir);
-        auto r = world.load_scene_file_now(file, "heavy");
-        if (!r.ok) {
-            error = r.error;
-            return false;
-        }
-        view = std::make_unique<render::GameView>(world, chosen && *chosen ? file.parent_path().parent_path() : dir);
+    bool open(const std::filesystem::path& assets, std::string& error) {
+        view = std::make_unique<render::GameView>(world, assets);
         render::WindowSettings s;
         s.vsync = false;
         if (!view->open(s, true, error)) return false;
@@ -153,19 +144,74 @@ struct Setup {
     }
 };
 
-Setup* setup = nullptr;
+std::unique_ptr<Shown> heavy, mission;
 
-void BM_RenderFrameHeavyScene(benchmark::State& state) {
-    if (!setup) {
-        state.SkipWithError("no window");
+std::unique_ptr<Shown> open_heavy_scene(std::string& error) {
+    auto s = std::make_unique<Shown>();
+    const auto dir = std::filesystem::temp_directory_path() / "crane-bench-render";
+    std::filesystem::create_directories(dir);
+    auto r = s->world.load_scene_file_now(write_heavy_scene(dir), "heavy");
+    if (!r.ok) {
+        error = r.error;
+        return nullptr;
+    }
+    if (!s->open(dir, error)) return nullptr;
+    return s;
+}
+
+// The bridge game's base location (scene 1), the biggest mission scene, as the game loads it.
+std::unique_ptr<Shown> open_mission_scene(std::string& error) {
+    const std::filesystem::path assets = std::filesystem::path(CRANE_SOURCE_DIR) / "assets";
+    auto prof = load_game_profile("bridge", assets);
+    if (!prof.ok) {
+        error = prof.error;
+        return nullptr;
+    }
+    auto s = std::make_unique<Shown>();
+    const auto data = std::filesystem::temp_directory_path() / "crane-bench-render-prefs";
+    std::filesystem::remove_all(data);
+    s->world.set_prefs(std::make_unique<PrefStore>(PrefStore::open(data)));
+    s->world.set_profile(std::move(prof.profile));
+    auto r = s->world.load_scene_now(1);
+    if (!r.ok) {
+        error = r.error;
+        return nullptr;
+    }
+    if (!s->open(assets, error)) return nullptr;
+    return s;
+}
+
+void run_frames(benchmark::State& state, Shown* shown) {
+    if (!shown) {
+        state.SkipWithError("no window or no scene");
         return;
     }
     for (auto _ : state) {
-        setup->view->frame();
+        shown->view->frame();
         glFinish();
     }
 }
+
+void BM_RenderFrameHeavyScene(benchmark::State& state) { run_frames(state, heavy.get()); }
 BENCHMARK(BM_RenderFrameHeavyScene)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_RenderFrameBaseMission(benchmark::State& state) { run_frames(state, mission.get()); }
+BENCHMARK(BM_RenderFrameBaseMission)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void print_stats(const char* prefix, const Shown* shown) {
+    auto name = [&](const char* what) { return std::string(prefix) + "_" + what; };
+    if (!shown) {
+        for (const char* what : {"draw_calls", "triangles"}) bench::print_result(name(what).c_str(), -1, "");
+        return;
+    }
+    const auto& st = shown->view->last_stats();
+    bench::print_result(name("draw_calls").c_str(), st.draw_calls, "calls");
+    bench::print_result(name("shadow_draw_calls").c_str(), st.shadow_draw_calls, "calls");
+    bench::print_result(name("ui_draw_calls").c_str(), st.ui_draw_calls, "calls");
+    bench::print_result(name("triangles").c_str(), static_cast<double>(st.triangles), "triangles");
+    bench::print_result(name("objects_drawn").c_str(), st.instances, "objects");
+    bench::print_result(name("batches_uploaded_per_frame").c_str(), st.batches_uploaded, "batches");
+}
 
 }  // namespace
 }  // namespace crane
@@ -173,30 +219,34 @@ BENCHMARK(BM_RenderFrameHeavyScene)->Unit(benchmark::kMillisecond)->MinTime(3.0)
 int main(int argc, char** argv) {
     crane::Log::set_console(false);
     benchmark::Initialize(&argc, argv);
-    auto s = std::make_unique<crane::Setup>();
-    if (s->start()) {
-        crane::setup = s.get();
+    crane::test::use_software_rendering();
+    crane::test::XvfbDisplay display;
+    std::string error;
+    if (display.start(error)) {
+        crane::heavy = crane::open_heavy_scene(error);
+        if (!crane::heavy) std::fprintf(stderr, "bench_render: heavy scene: %s\n", error.c_str());
+        crane::mission = crane::open_mission_scene(error);
+        if (!crane::mission) std::fprintf(stderr, "bench_render: base mission: %s\n", error.c_str());
     } else {
-        std::fprintf(stderr, "bench_render: no window: %s\n", s->error.c_str());
+        std::fprintf(stderr, "bench_render: no display: %s\n", error.c_str());
     }
     crane::bench::ResultReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double frame = reporter.seconds("BM_RenderFrameHeavyScene/min_time:3.000");
-    crane::bench::print_result("render_frame_heavy_scene", frame < 0 ? frame : frame * 1e3, "ms");
-    if (const char* shot = std::getenv("CRANE_RENDER_SHOT"); crane::setup && shot && *shot) {
-        std::string why;
-        if (!crane::setup->view->screenshot(shot, why)) std::fprintf(stderr, "bench_render: %s\n", why.c_str());
+    for (const char* shot_of : {"heavy", "mission"}) {
+        const std::string var = std::string("CRANE_RENDER_SHOT_") + (shot_of[0] == 'h' ? "HEAVY" : "MISSION");
+        auto* shown = shot_of[0] == 'h' ? crane::heavy.get() : crane::mission.get();
+        if (const char* file = std::getenv(var.c_str()); shown && file && *file) {
+            std::string why;
+            if (!shown->view->screenshot(file, why)) std::fprintf(stderr, "bench_render: %s\n", why.c_str());
+        }
     }
-    if (crane::setup) {
-        const auto& st = crane::setup->view->last_stats();
-        crane::bench::print_result("render_draw_calls", st.draw_calls, "calls");
-        crane::bench::print_result("render_shadow_draw_calls", st.shadow_draw_calls, "calls");
-        crane::bench::print_result("render_ui_draw_calls", st.ui_draw_calls, "calls");
-        crane::bench::print_result("render_triangles", static_cast<double>(st.triangles), "triangles");
-        crane::bench::print_result("render_instances", st.instances, "objects");
-        crane::bench::print_result("render_batches_uploaded_per_frame", st.batches_uploaded, "batches");
-    }
-    crane::setup = nullptr;
-    s.reset();
+    const double heavy = reporter.seconds("BM_RenderFrameHeavyScene/min_time:3.000");
+    const double mission = reporter.seconds("BM_RenderFrameBaseMission/min_time:3.000");
+    crane::bench::print_result("render_frame_heavy_scene", heavy < 0 ? heavy : heavy * 1e3, "ms");
+    crane::print_stats("render_heavy_scene", crane::heavy.get());
+    crane::bench::print_result("render_frame_base_mission", mission < 0 ? mission : mission * 1e3, "ms");
+    crane::print_stats("render_base_mission", crane::mission.get());
+    crane::mission.reset();
+    crane::heavy.reset();
     return 0;
 }

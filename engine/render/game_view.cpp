@@ -18,7 +18,10 @@ GameView::GameView(World& world, std::filesystem::path assets_dir, KeyBindings b
     audio::ClipLibrary::set_sounds_dir(assets_dir / "sounds");
 }
 
-GameView::~GameView() = default;
+GameView::~GameView() {
+    // The renderer's GL objects belong to this window's context.
+    if (window_.is_open()) window_.make_current();
+}
 
 bool GameView::open(const WindowSettings& settings, bool fixed_step, std::string& error) {
     fixed_step_ = fixed_step;
@@ -55,6 +58,7 @@ void GameView::frame() {
 }
 
 void GameView::draw() {
+    window_.make_current();
     const PixelSize d = window_.drawable_size();
     if (d.width > 0 && d.height > 0 && (d.width != world_.screen_width() || d.height != world_.screen_height()))
         world_.set_screen_size(d.width, d.height);

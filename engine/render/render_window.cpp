@@ -56,6 +56,10 @@ bool RenderWindow::open(const WindowSettings& s, std::string& error) {
 
 void RenderWindow::swap() { SDL_GL_SwapWindow(window_); }
 
+void RenderWindow::make_current() {
+    if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
 PixelSize RenderWindow::window_size() const {
     PixelSize p;
     SDL_GetWindowSize(window_, &p.width, &p.height);

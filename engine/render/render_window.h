@@ -35,6 +35,8 @@ public:
     bool open(const WindowSettings& settings, std::string& error);
     bool is_open() const { return window_ != nullptr; }
     void swap();
+    // Makes this window's context the one drawn with (for programs with several windows).
+    void make_current();
     // Window coordinates (what mouse events use) and pixels (what is drawn); they differ
     // on high-density screens.
     PixelSize window_size() const;
