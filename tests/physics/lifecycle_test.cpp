@@ -192,8 +192,7 @@ TEST_F(Resting, KinematicGravityAndFreezingSwitchAtRunTime) {
 }
 
 TEST_F(Resting, CopiesOfAPhysicsObjectJoinTheSimulationAndAnUnloadClearsIt) {
-    SceneObject& copy = fw.world().instantiate(fw.object("Crate"));
-    copy.transform().set_position(Vec3(3, 4, 0));
+    SceneObject& copy = fw.world().instantiate(fw.object("Crate"), Vec3(3, 4, 0), Quat(1, 0, 0, 0));
     fw.seconds(2);
     EXPECT_NEAR(copy.transform().position().y, 1.0f, 0.02f);
     EXPECT_EQ(physics(fw).body_count(), 2u);
