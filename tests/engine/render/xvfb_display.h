@@ -4,6 +4,7 @@
 // Header-only so the benchmark programs can use it as well.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +57,8 @@ public:
             return false;
         }
         if (pid == 0) {
+            // Goes when the test program goes, even if it crashes.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::close(fds[0]);
             const int null = ::open("/dev/null", O_RDWR);
             if (null >= 0) {
