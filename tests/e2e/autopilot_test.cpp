@@ -64,8 +64,9 @@ TEST_P(AutopilotLocation, WinsEveryLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Locations, AutopilotLocation,
                          ::testing::Values(LocationCase{"bridge", "0", 48}, LocationCase{"bridge", "1", 21},
-                                           LocationCase{"bridge-classic", "0", 27},
-                                           LocationCase{"bridge-classic", "1", 21}),
+                                           LocationCase{"bridge", "2", 15}, LocationCase{"bridge-classic", "0", 27},
+                                           LocationCase{"bridge-classic", "1", 21},
+                                           LocationCase{"bridge-classic", "2", 15}),
                          [](const ::testing::TestParamInfo<LocationCase>& case_info) {
                              std::string n = std::string(case_info.param.game) + "_location_" + case_info.param.location;
                              for (char& ch : n)

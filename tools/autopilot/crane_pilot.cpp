@@ -38,13 +38,17 @@ CranePilot::CranePilot(World& world) : world_(world) {
     hook_ = h("Crane/Hook");
     tip_ = h("Crane/Base/Arm/Tip");
     base_ = h("Crane/Base");
+    tower_ = h("Crane/Top");
+    tower_hook_ = h("Crane/Top/Trolley/Hook");
+    derek_ = h("Derek");
+    derek_hook_ = h("Derek/Hook");
     win_panel_ = h("UI/WinPanel");
     lists_ = h("Lists");
 }
 
 bool CranePilot::ready(std::string& why) const {
-    if (!hook_ || !tip_ || !base_) {
-        why = "no truck crane (Crane/Hook, Crane/Base/Arm/Tip) in the scene";
+    if (!(hook_ && tip_ && base_) && !tower_hook_) {
+        why = "no truck crane (Crane/Hook, Crane/Base/Arm/Tip) or tower crane (Crane/Top/Trolley/Hook) in the scene";
         return false;
     }
     if (!win_panel_ || !lists_) {
@@ -52,6 +56,21 @@ bool CranePilot::ready(std::string& why) const {
         return false;
     }
     return true;
+}
+
+CranePilot::Kind CranePilot::kind() const {
+    if (derek_ && derek_hook_ && derek_->active_in_hierarchy()) return Kind::derek;
+    if (tower_hook_ && tower_hook_->active_in_hierarchy()) return Kind::tower;
+    return Kind::truck;
+}
+
+SceneObject* CranePilot::hook() const {
+    switch (kind()) {
+        case Kind::derek: return derek_hook_.get();
+        case Kind::tower: return tower_hook_.get();
+        case Kind::truck: break;
+    }
+    return hook_.get();
 }
 
 bool CranePilot::won() const { return win_panel_ && win_panel_->active_in_hierarchy(); }
@@ -96,19 +115,103 @@ SceneObject* CranePilot::free_piece(const SceneObject& target) const {
     world_.visit_objects([&](SceneObject& o) {
         if (best || &o == &target || !o.active_in_hierarchy() || o.name() != target.name()) return;
         if (descends_from(o, *lists_) || !o.parent()) return;
-        if (hook_ && descends_from(o, *hook_)) return;
+        if (SceneObject* h = hook(); h && descends_from(o, *h)) return;
         best = &o;
     });
     return best;
 }
 
 SceneObject* CranePilot::carried_piece() const {
-    for (std::size_t i = 0; i < hook_->child_count(); ++i)
-        if (SceneObject* c = hook_->child(i); c->get_component<MeshRenderer>() && c->name() != "Visual") return c;
+    SceneObject* h = hook();
+    if (!h) return nullptr;
+    for (std::size_t i = 0; i < h->child_count(); ++i)
+        if (SceneObject* c = h->child(i); c->get_component<MeshRenderer>() && c->name() != "Visual") return c;
     return nullptr;
 }
 
+void CranePilot::learn(float change, float last_command, float& sign, int& wrong) {
+    if (std::abs(last_command) > 0.3f && std::abs(change) > 1e-4f) wrong = (change * last_command < 0) ? wrong + 1 : 0;
+    if (wrong >= 4) sign = -sign, wrong = 0;
+}
+
 void CranePilot::steer(Vec3 goal, float final_height, float tolerance) {
+    switch (kind()) {
+        case Kind::truck: steer_truck(goal, final_height, tolerance); return;
+        case Kind::tower: steer_tower(goal, final_height, tolerance); return;
+        case Kind::derek: steer_derek(goal, final_height, tolerance); return;
+    }
+}
+
+void CranePilot::steer_tower(Vec3 goal, float final_height, float tolerance) {
+    // The crane runs along world z on its rails, the tower slews, the trolley runs along
+    // the jib and the hook hangs straight below it.
+    constexpr float rail_back = 385.3f, rail_front = 415.7f;
+    constexpr float run_in = 8.3f, run_out = 18.7f;  // the trolley's reach from the mast
+    constexpr float carry_height = 40.0f;
+    InputAxes& axes = world_.axes();
+    const Vec3 axis = world_.find_path("Crane")->transform().position();
+    const Vec3 hook = tower_hook_->transform().position();
+
+    // Stand on the rails level with the goal and reach across; where the rails or the run
+    // fall short, stand at the nearest point that reaches.
+    const float dx = goal.x - axis.x;
+    const float reach = std::clamp(std::abs(dx), run_in, run_out);
+    const float along = std::sqrt(std::max(reach * reach - dx * dx, 0.0f));
+    float stand = goal.z;
+    if (along > 0) stand = std::abs(goal.z - along - axis.z) < std::abs(goal.z + along - axis.z) ? goal.z - along : goal.z + along;
+    stand = std::clamp(stand, rail_back, rail_front);
+
+    const float yaw = std::atan2(hook.x - axis.x, hook.z - axis.z) * to_degrees;
+    const float yaw_goal = std::atan2(dx, goal.z - stand) * to_degrees;
+    const float radius = glm::length(Vec2(hook.x - axis.x, hook.z - axis.z));
+    const float radius_goal = glm::length(Vec2(dx, goal.z - stand));
+
+    if (have_last_) {
+        learn(wrap180(yaw - last_yaw_), last_slew_cmd_, slew_sign_, slew_wrong_);
+        learn(radius - last_radius_, last_luff_cmd_, luff_sign_, luff_wrong_);
+        learn(axis.z - last_drive_, last_drive_cmd_, drive_sign_, drive_wrong_);
+    }
+    const float slew = clamp1(wrap180(yaw_goal - yaw) / 3.0f);
+    const float run = clamp1((radius_goal - radius) * 0.5f);
+    const float drive = clamp1((stand - axis.z) * 0.5f);
+    const float horizontal = glm::length(Vec2(goal.x - hook.x, goal.z - hook.z));
+    // Carry high over everything built; come down only once over the goal.
+    const float height = horizontal > tolerance * 2 ? carry_height : final_height;
+    axes.set("Horizontal2", slew * slew_sign_);
+    axes.set("Vertical2", run * luff_sign_);
+    axes.set("Moving", drive * drive_sign_);
+    axes.set("VerticalHookPosition", clamp1((height - hook.y) * 1.5f) * rope_sign_);
+    last_slew_cmd_ = slew;
+    last_luff_cmd_ = run;
+    last_drive_cmd_ = drive;
+    last_yaw_ = yaw;
+    last_radius_ = radius;
+    last_drive_ = axis.z;
+    have_last_ = true;
+}
+
+void CranePilot::steer_derek(Vec3 goal, float final_height, float tolerance) {
+    // The derrick drives along world x only; its hook's line already crosses the barge and
+    // the red place, so only x and the hook's height are steered.
+    constexpr float travel_height = 23.0f;
+    InputAxes& axes = world_.axes();
+    const Vec3 hook = derek_hook_->transform().position();
+    const float x = derek_->transform().position().x;
+    if (have_last_) learn(x - last_drive_, last_drive_cmd_, derek_sign_, drive_wrong_);
+    // The drive is slow: full speed until close.
+    const float drive = clamp1((goal.x - hook.x) * 4.0f);
+    const float off = std::abs(goal.x - hook.x);
+    const float height = off > tolerance ? std::max(travel_height, final_height) : final_height;
+    axes.set("Moving", drive * derek_sign_);
+    axes.set("VerticalHookPosition", clamp1((height - hook.y) * 1.5f) * rope_sign_);
+    axes.set("Horizontal2", 0);
+    axes.set("Vertical2", 0);
+    last_drive_cmd_ = drive;
+    last_drive_ = x;
+    have_last_ = true;
+}
+
+void CranePilot::steer_truck(Vec3 goal, float final_height, float tolerance) {
     InputAxes& axes = world_.axes();
     const Vec3 tip = tip_->transform().position();
     const Vec3 hook = hook_->transform().position();
@@ -176,8 +279,8 @@ void CranePilot::step() {
         phase_ = "carrying " + carried->name();
         const Box piece = world_box(*carried);
         const Box place = world_box(*target);
-        const Vec3 hook = hook_->transform().position();
-        const Vec3 hang = hook - piece.centre;
+        const Vec3 hook_at = hook()->transform().position();
+        const Vec3 hang = hook_at - piece.centre;
         // Half the piece sunk into its place is enough for it to touch.
         const Vec3 goal = place.centre + hang;
         steer(goal, place.centre.y + 0.5f * place.size.y + hang.y, 0.15f);
@@ -200,7 +303,8 @@ void CranePilot::release() {
 }
 
 std::string CranePilot::describe() const {
-    const Vec3 h = hook_ ? hook_->transform().position() : Vec3(0);
+    const SceneObject* hk = hook();
+    const Vec3 h = hk ? hk->transform().position() : Vec3(0);
     char buf[160];
     std::snprintf(buf, sizeof buf, "%s, hook at (%.1f, %.1f, %.1f)", phase_.c_str(), h.x, h.y, h.z);
     return buf;
