@@ -37,13 +37,16 @@ void InputRouter::up(int id, Vec2 at) {
 }
 
 void InputRouter::release_pointers() {
+    // Let go far off the screen: a press the player never finished is not a click.
+    const Vec2 away(-1e6f, -1e6f);
+    auto& ui = world_.system<ui::UiSystem>();
     if (mouse_down_) {
         mouse_down_ = false;
-        up(0, mouse_at_);
+        ui.pointer_up(0, away);
     }
     const auto fingers = fingers_;
     fingers_.clear();
-    for (const auto& [fid, f] : fingers) up(f.id, f.at);
+    for (const auto& [fid, f] : fingers) ui.pointer_up(f.id, away);
 }
 
 void InputRouter::set_focus(bool focused) {

@@ -214,6 +214,9 @@ TEST(InputRouter, FocusPausesTimeAndLetsPointersGo) {
     EXPECT_TRUE(f.router.paused_for_focus());
     EXPECT_EQ(f.router.pointers_down(), 0u);
     EXPECT_EQ(f.fx.world().system<ui::UiSystem>().pressed_object(0), nullptr);
+    EXPECT_EQ(f.probe->count("Clicked"), 0) << "an unfinished press is no click";
+    f.send(mouse(SDL_MOUSEBUTTONUP, 150, 580));  // the release that comes after: nothing
+    EXPECT_EQ(f.probe->count("Clicked"), 0);
     const double before = f.fx.world().time().time;
     f.fx.frames(10);
     EXPECT_EQ(f.fx.world().time().time, before);
