@@ -41,6 +41,16 @@ std::string lost_lines(const Played& p) {
     return s;
 }
 
+// Lines the engine logged as errors or warnings: a headless game, advertising included,
+// starts and plays without any.
+std::string complaint_lines(const std::string& output) {
+    std::string s;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("[error]", 0) == 0 || line.rfind("[warning]", 0) == 0) s += line + "\n";
+    return s;
+}
+
 struct LocationCase {
     const char* game;
     const char* location;
@@ -60,6 +70,7 @@ TEST_P(AutopilotLocation, WinsEveryLevel) {
     EXPECT_EQ(r.status, 0) << lost_lines(p);
     EXPECT_EQ(p.won, c.levels) << lost_lines(p);
     EXPECT_EQ(p.lost, 0) << lost_lines(p);
+    EXPECT_EQ(complaint_lines(r.output), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Locations, AutopilotLocation,

@@ -692,7 +692,12 @@ std::string profile(const std::string& base_stem, const std::string& package) {
     p["package"] = package;
     p["company"] = "Crane Studio";
     p["layers"] = {{"0", "Default"}, {"5", "UI"}, {"13", "BuiltPieces"}, {"14", "TargetPlace"}};
-    p["ads"] = {{"simulation", {{"seed", 7}, {"load_latency_frames", 30}, {"display_frames", 120}}}};
+    // The simulated service wants a well-formed key; this one opens no account.
+    const std::string fake_key = "simulated" + std::string(86 - 9, 'x');
+    p["ads"] = {{"sdk_key", fake_key},
+                {"sdk_key_note", "Not a real account key: it only lets the simulated service start. Real keys come "
+                                 "from the environment variable CRANE_AD_SDK_KEY and are never committed."},
+                {"simulation", {{"seed", 7}, {"load_latency_frames", 30}, {"display_frames", 120}}}};
     return p.dump(1) + "\n";
 }
 
