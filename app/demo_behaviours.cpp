@@ -58,6 +58,16 @@ private:
 };
 CRANE_CLASS(DemoSceneTimer)
 
+// Rings when tapped: a pointer press on its collider.
+class DemoBell : public Behaviour {
+public:
+    void on_pointer_press() override { Log::info("Bell rung: " + std::to_string(++rings_)); }
+
+private:
+    int rings_ = 0;
+};
+CRANE_CLASS(DemoBell)
+
 // A menu button's target: goes to the named scene.
 class DemoMenu : public Behaviour {
 public:

@@ -1,6 +1,7 @@
 #include "app/script_controls.h"
 
 #include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
 
 namespace crane {
@@ -30,9 +31,13 @@ bool script_press(World& world, SceneObject& button, std::string& why) {
     return r.ok;
 }
 
-bool script_tap(World&, SceneObject&, std::string& why) {
-    why = "taps are not available in this build";
-    return false;
+bool script_tap(World& world, SceneObject& target, std::string& why) {
+    if (!target.active_in_hierarchy()) {
+        why = target.path() + " is inactive";
+        return false;
+    }
+    world.system<PhysicsWorld>().press_object(target);
+    return true;
 }
 
 bool script_pointer(World& world, const std::string& phase, Vec2 position, std::string& why) {

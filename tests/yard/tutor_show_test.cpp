@@ -85,7 +85,10 @@ TEST(TutorShow, ActiveFromTheSceneStartShowsTheFirstMessageAtOnce) {
 
 TEST(TutorShow, WithoutShowJoystickAfterLeavesTheJoysticksHidden) {
     test::FixtureWorld fx;
-    ASSERT_TRUE(fx.load(tutor_scene(std::string(three) + R"(, "ShowJoystickAfter": false)")));
+    // Appended rather than added: GCC 12 misreads the bounds of a string sum at -O2.
+    std::string fields = three;
+    fields += R"(, "ShowJoystickAfter": false)";
+    ASSERT_TRUE(fx.load(tutor_scene(fields)));
     fx.object("Tutor").set_active(true);
     auto* tutor = fx.object("Tutor").get_component<TutorShow>();
     for (int i = 0; i < 3; ++i) tutor->Show();
