@@ -86,26 +86,38 @@ INSTANTIATE_TEST_SUITE_P(Locations, AutopilotLocation,
                          });
 
 TEST(Autopilot, OneLevelPrintsOneLineWithItsNumbers) {
-    const ProcessResult r = run_crane(
-        {"--game", "bridge", "--headless", "--data-dir", fresh_temp_dir("autopilot-one"), "--autopilot", "0:2:5"});
-    ASSERT_EQ(r.status, 0) << r.output;
-    const Played p = level_lines(r.output);
-    ASSERT_EQ(p.lines.size(), 1u) << r.output;
-    int location = -1, bridge = -1, level = -1, pieces = -1;
-    double seconds = -1;
-    long long wall = -1;
-    char word[8] = {};
-    ASSERT_EQ(std::sscanf(p.lines[0].c_str(), "location %d bridge %d level %d pieces %d seconds %lf wall_ms %lld %7s",
-                          &location, &bridge, &level, &pieces, &seconds, &wall, word),
-              7)
-        << p.lines[0];
-    EXPECT_EQ(location, 0);
-    EXPECT_EQ(bridge, 2);
-    EXPECT_EQ(level, 5);
-    EXPECT_EQ(pieces, 5);  // the second truss: four posts and the top chord
-    EXPECT_GT(seconds, 5.0);
-    EXPECT_GE(wall, 0);
-    EXPECT_STREQ(word, "won");
+    struct Case {
+        const char* game;
+        const char* spec;
+        int location, bridge, level, pieces;
+        const char* why;
+    } cases[] = {
+        {"bridge", "0:2:5", 0, 2, 5, 5, "the truck crane: the second truss, four posts and the top chord"},
+        {"bridge", "2:1:2", 2, 1, 2, 5, "the tower crane on rails: five ribs from the barge"},
+        {"bridge-classic", "2:2:4", 2, 2, 4, 4, "the derrick: four landing-stage slabs, one drive back each"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = run_crane(
+            {"--game", c.game, "--headless", "--data-dir", fresh_temp_dir("autopilot-one"), "--autopilot", c.spec});
+        ASSERT_EQ(r.status, 0) << c.why << "\n" << r.output;
+        const Played p = level_lines(r.output);
+        ASSERT_EQ(p.lines.size(), 1u) << c.why << "\n" << r.output;
+        int location = -1, bridge = -1, level = -1, pieces = -1;
+        double seconds = -1;
+        long long wall = -1;
+        char word[8] = {};
+        ASSERT_EQ(std::sscanf(p.lines[0].c_str(), "location %d bridge %d level %d pieces %d seconds %lf wall_ms %lld %7s",
+                              &location, &bridge, &level, &pieces, &seconds, &wall, word),
+                  7)
+            << p.lines[0];
+        EXPECT_EQ(location, c.location) << c.why;
+        EXPECT_EQ(bridge, c.bridge) << c.why;
+        EXPECT_EQ(level, c.level) << c.why;
+        EXPECT_EQ(pieces, c.pieces) << c.why;
+        EXPECT_GT(seconds, 5.0) << c.why;
+        EXPECT_GE(wall, 0) << c.why;
+        EXPECT_STREQ(word, "won") << c.why;
+    }
 }
 
 TEST(Autopilot, RefusesWhatIsNotALevel) {
