@@ -31,6 +31,12 @@ TEST(MenuFlow, NewPlayerWinsTheFirstLevelAndFindsTheSecondOpen) {
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
+TEST(MenuFlow, TheTestButtonWorksInDevelopmentRuns) {
+    const ProcessResult r = run_crane({"--game", "bridge", "--headless", "--development", "--data-dir",
+                                       fresh_temp_dir("menu-development"), "--script", script("menu_development.txt")});
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
 TEST(MenuFlow, ThreeWinsBuyTheSecondBridge) {
     const std::string data = fresh_temp_dir("menu-buy");
     // A first start through the menu, so the prices are stored.

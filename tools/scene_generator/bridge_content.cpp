@@ -610,8 +610,12 @@ std::string menu_scene() {
     add_child(c, label("MoneyText", "0", 1150, 670, 200, 60, 36));
     add_child(c, button("RewardButton", 1150, 590, 200, 70, {menu_call("ButtonReward")}, "ButtonReward"));
     json test = button("TestButton", 100, 40, 160, 50, {menu_call("ForTestPurposes")}, "ButtonTest");
-    inactive(test);  // development builds only
+    add_component(test, component("DevelopmentOnly"));
     add_child(c, test);
+    // The way back from a bridge's levels to the bridges.
+    json panels = component("ObjectSwitch");
+    panels["targets"] = json::array({"MenuCanvas/BridgePanel", "MenuCanvas/LevelsPanel"});
+    add_component(c, panels);
 
     json locations = object("LocationsPanel");
     const char* loc_names[] = {"River", "Winter", "Islands"};
@@ -656,6 +660,8 @@ std::string menu_scene() {
         add_child(btn, locked);
         add_child(levels, btn);
     }
+    add_child(levels, button("Back", 100, 120, 120, 80, {binding("MenuCanvas", "ObjectSwitch", "ShowOnly", 0)},
+                             "ButtonBack"));
     add_child(c, levels);
 
     json loading = panel("LoadingPanel", 640, 360, 1280, 720, "Loading");
