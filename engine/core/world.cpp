@@ -531,9 +531,11 @@ void World::unload_scene() {
 }
 
 LoadResult World::load_scene_file_now(const std::filesystem::path& file, std::string name, int build_index) {
+    if (on_scene_progress) on_scene_progress(name, 0.0f);
     SceneLoader loader(*this, profile_.assets_dir);
     auto built = loader.build(file);
     if (!built.ok) return {false, built.error};
+    if (on_scene_progress) on_scene_progress(name, 0.5f);
     unload_scene();
     scene_name_ = std::move(name);
     scene_index_ = build_index;
@@ -562,6 +564,7 @@ LoadResult World::load_scene_file_now(const std::filesystem::path& file, std::st
         }
     for (auto& h : comps)
         if (Component* c = h.get()) component_live_check(*c);
+    if (on_scene_progress) on_scene_progress(scene_name_, 1.0f);
     Log::info("Scene loaded: " + scene_name_);
     if (on_scene_loaded) on_scene_loaded(scene_name_);
     return {};

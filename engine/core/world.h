@@ -118,6 +118,9 @@ public:
     // A hidden object to build a template in.
     std::unique_ptr<SceneObject> make_detached_object(std::string name);
     std::function<void(std::string_view)> on_scene_loaded;
+    // Called while a scene loads: 0 before reading, 0.5 once built, 1 when it runs. A
+    // window draws its loading bar from it.
+    std::function<void(std::string_view, float)> on_scene_progress;
 
     // --- services ---
     InputAxes& axes() { return axes_; }

@@ -162,6 +162,18 @@ TEST(SceneChanges, SurvivorsStayEverythingElseGoesAndTimeScaleResets) {
     EXPECT_TRUE(fx.log().contains(LogLevel::error, "Scene index 7"));
 }
 
+TEST(SceneChanges, LoadingReportsItsProgress) {
+    test::FixtureWorld fx;
+    fx.world().set_profile(fixture_profile("two_scenes"));
+    std::vector<std::pair<std::string, float>> seen;
+    fx.world().on_scene_progress = [&](std::string_view n, float p) { seen.emplace_back(std::string(n), p); };
+    ASSERT_TRUE(fx.world().load_scene_now("first").ok);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, float>>{{"first", 0.0f}, {"first", 0.5f}, {"first", 1.0f}}));
+    seen.clear();
+    EXPECT_FALSE(fx.world().load_scene_file_now(test::source_dir() / "tests/fixtures/scenes/nope.json", "nope").ok);
+    EXPECT_EQ(seen.size(), 1u) << "a failed load ends at its start";
+}
+
 TEST(SceneChanges, AFailedLoadKeepsTheCurrentScene) {
     test::FixtureWorld fx;
     fx.world().set_profile(fixture_profile("two_scenes"));
