@@ -65,9 +65,20 @@ int GameSession::run() {
     const bool windowed = !options_.headless && display_available();
     if (!options_.headless && !windowed) {
         Log::warning("No display: running headless");
-        std::fprintf(stderr, "crane: no display here; running headless\n");
         options_.headless = true;
-        if (!options_.frames && !options_.seconds && options_.script.empty()) options_.seconds = 30;
+        const bool told_what_to_do =
+            options_.frames || options_.seconds || !options_.script.empty() || !options_.autopilot.empty();
+#ifdef CRANE_HAS_AUTOPILOT
+        // Nothing to watch and nothing asked: let the autopilot show the game instead.
+        if (!told_what_to_do && options_.game.rfind("bridge", 0) == 0) {
+            std::fprintf(stderr, "crane: no display here; the autopilot plays every level headless instead\n");
+            options_.autopilot = "all";
+        }
+#endif
+        if (!told_what_to_do && options_.autopilot.empty()) {
+            std::fprintf(stderr, "crane: no display here; running 30 seconds headless\n");
+            options_.seconds = 30;
+        }
     }
     Script script;
     if (!options_.script.empty()) {
