@@ -37,6 +37,11 @@ TEST(MenuFlow, TheTestButtonWorksInDevelopmentRuns) {
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
+TEST(MenuFlow, ARewardedAdvertisementPaysOnce) {
+    const ProcessResult r = run_script(fresh_temp_dir("menu-reward"), "menu_reward.txt");
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
 TEST(MenuFlow, ThreeWinsBuyTheSecondBridge) {
     const std::string data = fresh_temp_dir("menu-buy");
     // A first start through the menu, so the prices are stored.

@@ -677,9 +677,10 @@ std::string menu_scene() {
 }
 
 std::string reward_template() {
-    // The reward's request to the ads manager needs a game behaviour of its own; until
-    // one exists the template only says what it is for.
+    // Each press of the reward button copies this; the copy asks for the advertisement
+    // and pays the menu it finds when the reward is earned.
     json root = object("bridge_reward");
+    add_component(root, component("BB_RewardRequest"));
     add_child(root, label("Note", "Watch an advertisement for 500 money", 640, 120, 600, 60, 24));
     return root.dump(1) + "\n";
 }
@@ -703,6 +704,9 @@ std::string profile(const std::string& base_stem, const std::string& package) {
     p["ads"] = {{"sdk_key", fake_key},
                 {"sdk_key_note", "Not a real account key: it only lets the simulated service start. Real keys come "
                                  "from the environment variable CRANE_AD_SDK_KEY and are never committed."},
+                {"interstitial_unit", "simulated-interstitial"},
+                {"rewarded_unit", "simulated-rewarded"},
+                {"banner_unit", "simulated-banner"},
                 {"simulation", {{"seed", 7}, {"load_latency_frames", 30}, {"display_frames", 120}}}};
     return p.dump(1) + "\n";
 }
