@@ -91,6 +91,8 @@ BENCHMARK(open_500_keys)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Keeps the per-iteration wall time of the save benchmark for the RESULT line.
 class SaveTimeReporter : public benchmark::ConsoleReporter {
 public:
+    // No colour: a colour reset would stand in front of the RESULT lines that follow.
+    SaveTimeReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0 &&

@@ -11,6 +11,8 @@ namespace crane::bench {
 
 class ResultReporter : public benchmark::ConsoleReporter {
 public:
+    // No colour: a colour reset would stand in front of the RESULT lines that follow.
+    ResultReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs) {
