@@ -1,6 +1,6 @@
 // The heaviest bridge mission as the game plays it headless: its scene loaded through the
-// router's choice of level, the autopilot steering the crane through the virtual axes,
-// one physics step a frame. Beside it the best bare Bullet loop we know (from the physics
+// router's choice of level, the autopilot's flight through the virtual axes replayed
+// (so its own looking about stays out), one physics step a frame. Beside it the best bare Bullet loop we know (from the physics
 // benchmark: static pieces asleep and out of the bounds update, collision detection
 // alone, filter groups keeping out pairs that cannot report) over the same colliders,
 // with the hook's trigger run along the path the crane took and the same four rays a
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -126,6 +127,10 @@ struct HookPose {
     Vec3 down_from{0};  // where the lift rule's downward ray starts
 };
 
+// What the player's controls wrote for one frame.
+constexpr const char* control_axes[] = {"Horizontal2", "Vertical2", "VerticalHookPosition", "Moving"};
+using AxesFrame = std::array<float, 4>;
+
 struct OurMission {
     std::unique_ptr<GameSession> game;
     std::unique_ptr<CranePilot> pilot;
@@ -163,32 +168,23 @@ struct OurMission {
         return {at, crane->transform().position()};
     }
 
-    // One frame; false once the level is won (the caller starts it again).
-    bool frame() {
-        pilot->step();
+    AxesFrame axes() const {
+        AxesFrame a{};
+        for (std::size_t i = 0; i < a.size(); ++i) a[i] = game->world().axes().get(control_axes[i]);
+        return a;
+    }
+    // One frame of a recorded flight: the game alone, as with a player at the controls.
+    void replay(const AxesFrame& a) {
+        InputAxes& axes = world().axes();
+        for (std::size_t i = 0; i < a.size(); ++i) axes.set(control_axes[i], a[i]);
         world().run_frame(step_seconds);
-        return !pilot->won();
     }
 };
 
-void BM_MissionFrame(benchmark::State& state) {
-    OurMission m(heaviest());
-    if (!m.ok) {
-        state.SkipWithError("the heaviest level did not load");
-        return;
-    }
-    long long restarts = 0;
-    for (auto _ : state) {
-        if (!m.frame()) {
-            state.PauseTiming();
-            m.restart();
-            ++restarts;
-            state.ResumeTiming();
-        }
-    }
-    state.counters["colliders"] = static_cast<double>(colliders_of(m.world()));
-    state.counters["restarts"] = static_cast<double>(restarts);
-}
+struct Recording;
+const Recording& recording();
+
+void BM_MissionFrame(benchmark::State& state);
 
 void BM_SceneLoad(benchmark::State& state) {
     const Level& l = heaviest();
@@ -215,6 +211,8 @@ struct Recording {
     std::vector<BoxCopy> boxes;
     btVector3 hook_half{0.4f, 0.4f, 0.4f};
     std::vector<HookPose> path;
+    std::vector<AxesFrame> controls;  // frame by frame, from the level's start to its win
+    bool won = false;
 };
 
 const Recording& recording() {
@@ -238,9 +236,12 @@ const Recording& recording() {
             }
         });
         // The path of a whole level, as the pilot flew it.
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; i < 60000 && !r.won; ++i) {
             r.path.push_back(m.pose());
-            if (!m.frame()) break;
+            m.pilot->step();
+            r.controls.push_back(m.axes());
+            m.world().run_frame(step_seconds);
+            r.won = m.pilot->won();
         }
         return r;
     }();
@@ -337,6 +338,35 @@ void BM_BareBestFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
     state.counters["colliders"] = static_cast<double>(r.boxes.size() + 1);
     state.counters["enters"] = static_cast<double>(w.enters);
+}
+
+// The pilot's flight replayed: its own looking about stays out of the frame.
+void BM_MissionFrame(benchmark::State& state) {
+    const Recording& r = recording();
+    OurMission m(heaviest());
+    if (!m.ok || !r.won) {
+        state.SkipWithError("the heaviest level did not load or was not won");
+        return;
+    }
+    std::size_t at = 0;
+    long long restarts = 0;
+    for (auto _ : state) {
+        if (at == r.controls.size()) {
+            state.PauseTiming();
+            // The replay must fly as the pilot did, or the frames measured are not a level's.
+            if (!m.pilot->won()) {
+                state.SkipWithError("the replayed flight did not win");
+                break;
+            }
+            m.restart();
+            at = 0;
+            ++restarts;
+            state.ResumeTiming();
+        }
+        m.replay(r.controls[at++]);
+    }
+    state.counters["colliders"] = static_cast<double>(colliders_of(m.world()));
+    state.counters["restarts"] = static_cast<double>(restarts);
 }
 
 BENCHMARK(BM_MissionFrame)->Unit(benchmark::kMicrosecond);
