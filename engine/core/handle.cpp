@@ -3,16 +3,25 @@
 #include <vector>
 
 namespace crane {
+
+namespace detail {
+TrackSlot* track_slots = nullptr;
+uint32_t track_slot_count = 0;
+}  // namespace detail
+
 namespace {
 
-struct Slot {
-    Tracked* object = nullptr;
-    uint32_t generation = 1;
-};
-
 struct Table {
-    std::vector<Slot> slots{Slot{}};  // slot 0 is never used
+    std::vector<detail::TrackSlot> slots;
     std::vector<uint32_t> free;
+    Table() {
+        slots.push_back({});  // slot 0 is never used
+        publish();
+    }
+    void publish() {
+        detail::track_slots = slots.data();
+        detail::track_slot_count = static_cast<uint32_t>(slots.size());
+    }
 };
 
 Table& table() {
@@ -29,7 +38,8 @@ Tracked::Tracked() {
         t.free.pop_back();
     } else {
         index_ = static_cast<uint32_t>(t.slots.size());
-        t.slots.push_back(Slot{});
+        t.slots.push_back({});
+        t.publish();
     }
     t.slots[index_].object = this;
     generation_ = t.slots[index_].generation;
@@ -41,13 +51,6 @@ Tracked::~Tracked() {
     s.object = nullptr;
     if (++s.generation == 0) s.generation = 1;  // 0 means "unset"
     t.free.push_back(index_);
-}
-
-Tracked* Tracked::resolve(uint32_t index, uint32_t generation) {
-    auto& t = table();
-    if (index >= t.slots.size()) return nullptr;
-    const auto& s = t.slots[index];
-    return s.generation == generation ? s.object : nullptr;
 }
 
 }  // namespace crane

@@ -7,6 +7,19 @@
 
 namespace crane {
 
+class Tracked;
+
+namespace detail {
+struct TrackSlot {
+    Tracked* object = nullptr;
+    uint32_t generation = 1;
+};
+// The slot table's storage, kept where an inline look-up can read it: handles are read
+// many times a frame.
+extern TrackSlot* track_slots;
+extern uint32_t track_slot_count;
+}  // namespace detail
+
 class Tracked {
 public:
     Tracked();
@@ -17,7 +30,11 @@ public:
     uint32_t track_index() const { return index_; }
     uint32_t track_generation() const { return generation_; }
 
-    static Tracked* resolve(uint32_t index, uint32_t generation);
+    static Tracked* resolve(uint32_t index, uint32_t generation) {
+        if (index >= detail::track_slot_count) return nullptr;
+        const detail::TrackSlot& s = detail::track_slots[index];
+        return s.generation == generation ? s.object : nullptr;
+    }
 
 private:
     uint32_t index_;

@@ -74,6 +74,7 @@ bool Scheduler::ready(Running& r, const TimeInfo& time, double dt) {
 
 void Scheduler::advance(const TimeInfo& time) {
     ++current_frame_;
+    if (calls_.empty() && routines_.empty()) return;
     const double dt = time.frame_delta;
 
     // Delayed calls, earliest due first; calls added while running wait for the next frame.
