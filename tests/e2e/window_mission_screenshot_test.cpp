@@ -1,0 +1,184 @@
+// The base location's first mission in a real window under a virtual display, drawn by
+// Mesa's software renderer: the screenshot shows the red active target, the crane and
+// the on-screen controls where the scene puts them.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/game_session.h"
+#include "bridge/bb_mission_manager_new.h"
+#include "bridge/progress_keys.h"
+#include "engine/core/game_profile.h"
+#include "engine/core/mesh_renderer.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera_view.h"
+#include "engine/render/game_view.h"
+#include "engine/render/image_file.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_box.h"
+#include "engine/ui/ui_system.h"
+#include "tests/engine/render/xvfb_display.h"
+#include "tests/harness/fixture_world.h"
+#include "tests/harness/run_process.h"
+
+namespace crane {
+namespace {
+
+using render::RgbaImage;
+
+Vec3 pixel(const RgbaImage& img, Vec2 screen) {
+    // Engine screen rows run up from the bottom; the picture's run down from the top.
+    const int x = static_cast<int>(screen.x), y = img.height - 1 - static_cast<int>(screen.y);
+    const bool inside = x >= 0 && x < img.width && y >= 0 && y < img.height;
+    EXPECT_TRUE(inside) << "(" << screen.x << ", " << screen.y << ") is off the screen";
+    if (!inside) return {};
+    const uint8_t* p = img.at(x, y);
+    return Vec3(p[0], p[1], p[2]);
+}
+
+bool reddish(Vec3 c) { return c.r > 110 && c.r > c.g * 2.0f && c.r > c.b * 2.0f; }
+// The truck's yellow, lit or in shade: red and green well above blue.
+bool yellowish(Vec3 c) { return c.r > 90 && c.g > 70 && c.b < c.g * 0.6f && c.r > c.b * 1.8f; }
+// A stand-in control's light face, a little blue of grey.
+bool light_panel(Vec3 c) { return c.r > 170 && c.g > 170 && c.b > 170; }
+
+// Where a mesh's middle lies in the world.
+Vec3 mesh_centre(const SceneObject& o) {
+    const auto* r = o.get_component<MeshRenderer>();
+    const Vec3 local = r ? (r->bounds_min() + r->bounds_max()) * 0.5f : Vec3(0);
+    return Vec3(o.transform().world_matrix() * Vec4(local, 1.0f));
+}
+
+class WindowMission : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+        test::use_software_rendering();
+        std::string error;
+        ASSERT_TRUE(display_.start(error)) << error;
+
+        auto profile = load_game_profile("bridge", test::source_dir() / "assets");
+        ASSERT_TRUE(profile.ok) << profile.error;
+        World& w = world();
+        w.set_profile(std::move(profile.profile));
+        // What the menu leaves behind for bridge 0, level 0 of the base location.
+        progress_keys::write_first_run(w.prefs());
+        progress_keys::write_choice(w.prefs(), 0, 0, 0);
+        w.system<PhysicsWorld>();
+
+        view_ = std::make_unique<render::GameView>(w, w.profile().assets_dir);
+        ASSERT_TRUE(view_->open(render::WindowSettings{}, true, error)) << error;
+        const LoadResult loaded = w.load_scene_now(1);
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        ASSERT_EQ(w.scene_name(), "bridge_base");
+        for (int i = 0; i < 5; ++i) view_->frame();
+    }
+
+    void TearDown() override { view_.reset(); }
+
+    World& world() { return fx_.world(); }
+
+    RgbaImage screenshot() {
+        const std::string file = test::fresh_temp_dir("window-mission") + "/shot.png";
+        std::string why;
+        EXPECT_TRUE(view_->screenshot(file, why)) << why;
+        auto img = render::read_image(file, why);
+        EXPECT_TRUE(img.has_value()) << why;
+        return img ? *img : RgbaImage{};
+    }
+
+    Vec2 projected(const Vec3& p) {
+        float depth = 0;
+        const Vec2 s = render::CameraView::of(world(), world().screen_width(), world().screen_height()).project(p, &depth);
+        EXPECT_GT(depth, 0.0f) << "behind the camera";
+        return s;
+    }
+
+    Vec2 centre_of(const std::string& path) {
+        const SceneObject* o = world().find_path(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? o->get_component<ui::RectBox>()->screen_rect().centre() : Vec2(0);
+    }
+
+    // A left click through SDL, as the window delivers it.
+    void click(Vec2 screen) {
+        const int x = static_cast<int>(screen.x), y = world().screen_height() - 1 - static_cast<int>(screen.y);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            ASSERT_EQ(SDL_PushEvent(&e), 1);
+        }
+    }
+
+    test::XvfbDisplay display_;
+    test::FixtureWorld fx_;
+    std::unique_ptr<render::GameView> view_;
+};
+
+TEST_F(WindowMission, TheScreenshotShowsTheTargetTheCraneAndTheControls) {
+    auto* manager = world().find_path("Mission")->get_component<BB_MissionManagerNew>();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_FALSE(manager->Targets.empty());
+    SceneObject* target = manager->Targets[static_cast<std::size_t>(manager->CurrentTarget)].get();
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(target->active_in_hierarchy());
+
+    // The tutorial hides the controls until its messages are read. Its Ok button lies
+    // off the screen in this scene, so it is pressed through the UI rather than clicked.
+    auto& ui = world().system<ui::UiSystem>();
+    for (int i = 0; i < 5 && world().find_path("UI/Tutors/Tutor0")->active_self(); ++i) {
+        ASSERT_TRUE(ui.press_button("UI/Tutors/Tutor0/Ok").ok);
+        view_->frame();
+    }
+    ASSERT_FALSE(world().find_path("UI/Tutors/Tutor0")->active_self());
+    ASSERT_TRUE(world().find_path("Controls")->active_self());
+    // The start button, clicked in the window, puts the joystick on screen.
+    click(centre_of("UI/Start"));
+    for (int i = 0; i < 3; ++i) view_->frame();
+    ASSERT_TRUE(world().find_path("Controls/SlewPad/Knob")->get_component<ui::Image>()->enabled());
+
+    const RgbaImage img = screenshot();
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
+
+    const Vec3 red = pixel(img, projected(mesh_centre(*target)));
+    EXPECT_TRUE(reddish(red)) << "the active target at its projected middle: " << red.r << " " << red.g << " " << red.b;
+    // and only there: a few metres to its side is the scene around it.
+    EXPECT_FALSE(reddish(pixel(img, projected(mesh_centre(*target) + Vec3(4, 0, 0)))));
+
+    // The truck's body and cab; the camera looks past them, so at least one shows.
+    int crane_parts = 0;
+    for (const char* part : {"Crane/Body", "Crane/Cab"}) {
+        const Vec3 c = pixel(img, projected(mesh_centre(*world().find_path(part))));
+        crane_parts += yellowish(c);
+    }
+    EXPECT_GT(crane_parts, 0) << "the crane's yellow where its body and cab project";
+
+    // The controls' stand-in faces, off their labels (near the bottom-left corner inside
+    // the edge), and the joystick's disc over its pad.
+    for (const char* button : {"Controls/HookUp", "Controls/HookDown", "Controls/MoveForward", "Controls/MoveBack"}) {
+        SCOPED_TRACE(button);
+        const auto rect = world().find_path(button)->get_component<ui::RectBox>()->screen_rect();
+        EXPECT_TRUE(light_panel(pixel(img, rect.min + Vec2(8, 8))));
+        const Vec3 edge = pixel(img, rect.min + Vec2(1, 1));
+        EXPECT_LT(edge.r + edge.g + edge.b, 300.0f) << "the dark edge";
+    }
+    const Vec3 knob = pixel(img, centre_of("Controls/SlewPad/Knob"));
+    EXPECT_TRUE(light_panel(knob)) << "the knob's disc";
+    const auto pad = world().find_path("Controls/SlewPad")->get_component<ui::RectBox>()->screen_rect();
+    const Vec3 pad_corner = pixel(img, pad.min + Vec2(3, 3));
+    const Vec3 pad_rim = pixel(img, Vec2(pad.centre().x, pad.min.y + 2));
+    EXPECT_LT(pad_rim.r + pad_rim.g + pad_rim.b, 330.0f) << "the pad's dark rim";
+    EXPECT_FALSE(light_panel(pad_corner)) << "a disc leaves its square's corners to the scene";
+}
+
+}  // namespace
+}  // namespace crane
