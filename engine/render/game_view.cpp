@@ -19,6 +19,7 @@ GameView::GameView(World& world, std::filesystem::path assets_dir, KeyBindings b
 }
 
 GameView::~GameView() {
+    if (progress_hooked_) world_.on_scene_progress = std::move(earlier_progress_);
     // The renderer's GL objects belong to this window's context.
     if (window_.is_open()) window_.make_current();
 }
@@ -32,8 +33,19 @@ bool GameView::open(const WindowSettings& settings, bool fixed_step, std::string
     world_.system<ui::UiSystem>();
     std::string sound_error;
     if (!world_.system<audio::AudioMixer>().open_device(sound_error)) Log::warning("Sound off: " + sound_error);
+    earlier_progress_ = std::move(world_.on_scene_progress);
+    world_.on_scene_progress = [this](std::string_view scene, float progress) { show_loading(scene, progress); };
+    progress_hooked_ = true;
     last_ticks_ = SDL_GetPerformanceCounter();
     return true;
+}
+
+void GameView::show_loading(std::string_view scene, float progress) {
+    window_.make_current();
+    const PixelSize d = window_.drawable_size();
+    if (d.width > 0 && d.height > 0) renderer_.draw_loading(d.width, d.height, progress, "Loading");
+    if (earlier_progress_) earlier_progress_(scene, progress);
+    window_.swap();
 }
 
 void GameView::pump_events() {

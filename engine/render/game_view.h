@@ -8,9 +8,14 @@
 // tested runs stay the same from run to run); otherwise the real time that passed,
 // held to 1/15 s so a stall does not fling the cranes. It also opens the sound device
 // (a world AudioMixer), pausing it while the window has no focus.
+// While a scene loads, each of the world's progress reports (0, 0.5, 1) is drawn and
+// shown at once as the loading panel (loading_panel.h). A progress handler the world
+// already had is kept: it is called after the panel is drawn and before it is shown.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/render/input_router.h"
 #include "engine/render/render_window.h"
@@ -47,6 +52,7 @@ public:
 private:
     void draw();
     void show_key_help();
+    void show_loading(std::string_view scene, float progress);
 
     World& world_;
     RenderWindow window_;
@@ -54,6 +60,8 @@ private:
     InputRouter input_;
     bool fixed_step_ = true;
     uint64_t last_ticks_ = 0;
+    std::function<void(std::string_view, float)> earlier_progress_;
+    bool progress_hooked_ = false;
 };
 
 }  // namespace crane::render

@@ -4,6 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/gl_headers.h"
+#include "engine/render/loading_panel.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/texture_library.h"
 #include "engine/render/ui_renderer.h"
@@ -35,6 +36,16 @@ FrameStats Renderer::draw(const World& world, int width, int height) {
     ui_->draw(world, width, height, stats);
     stats_ = stats;
     return stats;
+}
+
+void Renderer::draw_loading(int width, int height, float progress, const std::string& label) {
+    if (!ui_) return;
+    FrameStats stats;
+    glViewport(0, 0, width, height);
+    const Vec4 bg = LoadingPanel::background;
+    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ui_->draw_loading(width, height, progress, label, stats);
 }
 
 RgbaImage Renderer::read_pixels(int width, int height) {

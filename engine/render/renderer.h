@@ -28,6 +28,8 @@ public:
     bool init(std::string& error);
     // Into the default framebuffer of width x height pixels.
     FrameStats draw(const World& world, int width, int height);
+    // The loading panel on a plain background instead of the world (loading_panel.h).
+    void draw_loading(int width, int height, float progress, const std::string& label);
     // The framebuffer as drawn (before it is shown), top row first.
     static RgbaImage read_pixels(int width, int height);
 

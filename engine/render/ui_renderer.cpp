@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/input/hold_button.h"
 #include "engine/input/onscreen_joystick.h"
+#include "engine/render/loading_panel.h"
 #include "engine/render/sprite_stand_in.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/button.h"
@@ -248,6 +249,32 @@ void UiRenderer::draw(const World& world, int width, int height, FrameStats& sta
             most = count;
             plain_atlas_ = atlas;
         }
+    flush(width, height, stats);
+}
+
+void UiRenderer::draw_loading(int width, int height, float progress, const std::string& label, FrameStats& stats) {
+    vertices_.clear();
+    pieces_.clear();
+    glyphs_by_atlas_.clear();
+    const LoadingPanel panel = LoadingPanel::for_screen(width, height);
+    const Mat4 screen(1.0f);
+    const GLuint white = textures_.white();
+    auto plain = [&](Vec2 lo, Vec2 hi, const Vec4& colour) {
+        add_quad(0, white, screen, lo, hi, {0.5f, 0.5f}, {0.5f, 0.5f}, colour);
+    };
+    plain(panel.bar_min - Vec2(panel.edge), panel.bar_max + Vec2(panel.edge), LoadingPanel::frame);
+    plain(panel.bar_min, panel.bar_max, LoadingPanel::track);
+    if (progress > 0.0f) plain(panel.bar_min, {panel.fill_end(progress), panel.bar_max.y}, LoadingPanel::fill);
+    if (!label.empty()) {
+        const float size = std::clamp(static_cast<float>(height) * 0.045f, 12.0f, 48.0f);
+        const Vec2 lo(panel.bar_min.x, panel.bar_max.y + panel.edge + size * 0.4f);
+        add_text(0, screen, label, size, lo, {panel.bar_max.x, lo.y + size * 1.6f}, ui::TextAlignment::middle_centre,
+                 LoadingPanel::frame);
+    }
+    flush(width, height, stats);
+}
+
+void UiRenderer::flush(int width, int height, FrameStats& stats) {
     if (pieces_.empty()) return;
     std::stable_sort(pieces_.begin(), pieces_.end(), [](const Piece& a, const Piece& b) { return a.sort < b.sort; });
 

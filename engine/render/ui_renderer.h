@@ -42,6 +42,8 @@ public:
 
     bool init(std::string& error);
     void draw(const World& world, int width, int height, FrameStats& stats);
+    // The loading panel alone (loading_panel.h): its bar filled to progress, a label above.
+    void draw_loading(int width, int height, float progress, const std::string& label, FrameStats& stats);
 
 private:
     struct Vertex {
@@ -62,6 +64,8 @@ private:
     };
 
     void walk(const SceneObject& object, int sort, bool under_canvas);
+    // Draws what was collected, in sort order.
+    void flush(int width, int height, FrameStats& stats);
     void add_object(const SceneObject& object, int sort);
     void add_quad(int sort, GLuint texture, const Mat4& to_screen, Vec2 lo, Vec2 hi, Vec2 uv_lo, Vec2 uv_hi,
                   const Vec4& colour);

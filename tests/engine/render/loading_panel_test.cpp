@@ -1,0 +1,127 @@
+// The loading panel in a real window under a virtual display: each progress report of a
+// scene load is drawn as a bar filled that far on a plain background, then the new
+// scene takes the window again.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "engine/render/camera_view.h"
+#include "engine/render/game_view.h"
+#include "engine/render/image_file.h"
+#include "engine/render/loading_panel.h"
+#include "engine/render/renderer.h"
+#include "tests/engine/render/xvfb_display.h"
+#include "tests/harness/fixture_world.h"
+#include "tests/harness/run_process.h"
+
+namespace crane {
+namespace {
+
+using render::LoadingPanel;
+using render::RgbaImage;
+
+const char* const red_box_scene = R"({"objects": [
+  {"name": "Camera", "position": [0, 2, -6], "components": [{"type": "Camera", "main": true}]},
+  {"name": "Box", "position": [0, 2, 0], "components": [{"type": "MeshRenderer", "mesh_size": [2, 2, 2], "main_texture": "RedTexture"}]}]})";
+
+const char* const empty_scene = R"({"objects": [{"name": "Nothing"}]})";
+
+struct Report {
+    float progress = -1;
+    RgbaImage picture;
+};
+
+Vec3 pixel(const RgbaImage& img, Vec2 screen) {
+    const int x = static_cast<int>(screen.x), y = img.height - 1 - static_cast<int>(screen.y);
+    if (x < 0 || x >= img.width || y < 0 || y >= img.height) {
+        ADD_FAILURE() << "(" << screen.x << ", " << screen.y << ") is off the picture";
+        return {};
+    }
+    const uint8_t* p = img.at(x, y);
+    return Vec3(p[0], p[1], p[2]);
+}
+
+bool near(Vec3 c, Vec4 want) {
+    const Vec3 w = Vec3(want) * 255.0f;
+    return std::abs(c.r - w.r) < 4 && std::abs(c.g - w.g) < 4 && std::abs(c.b - w.b) < 4;
+}
+
+TEST(LoadingPanel, EachProgressReportShowsTheBarFilledThatFar) {
+    if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    test::use_software_rendering();
+    test::XvfbDisplay display;
+    std::string error;
+    ASSERT_TRUE(display.start(error)) << error;
+
+    const std::filesystem::path dir = test::fresh_temp_dir("loading-panel");
+    std::ofstream(dir / "first.json") << empty_scene;
+    std::ofstream(dir / "boxed.json") << red_box_scene;
+    test::FixtureWorld fx;
+    World& w = fx.world();
+    GameProfile profile = w.profile();
+    profile.scenes = {{"first", dir / "first.json"}, {"boxed", dir / "boxed.json"}};
+    w.set_profile(std::move(profile));
+    ASSERT_TRUE(w.load_scene_now(0).ok);
+
+    // Read back in the handler the world had before the window: after the panel is
+    // drawn, before it is shown.
+    std::vector<Report> reports;
+    std::vector<std::string> scenes;
+    bool windowed = true;
+    w.on_scene_progress = [&](std::string_view scene, float progress) {
+        scenes.emplace_back(scene);
+        reports.push_back({progress, windowed ? render::Renderer::read_pixels(w.screen_width(), w.screen_height())
+                                              : RgbaImage{}});
+    };
+    auto view = std::make_unique<render::GameView>(w, dir);
+    ASSERT_TRUE(view->open(render::WindowSettings{}, true, error)) << error;
+    view->frame();
+
+    // The game's way: asked for during a frame, loaded at its end.
+    w.load_scene("boxed");
+    view->frame();
+    ASSERT_EQ(w.scene_name(), "boxed");
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"boxed", "boxed", "boxed"}));
+
+    const LoadingPanel panel = LoadingPanel::for_screen(1280, 720);
+    const float mid_y = (panel.bar_min.y + panel.bar_max.y) * 0.5f;
+    const float expected[] = {0.0f, 0.5f, 1.0f};
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const Report& r = reports[i];
+        SCOPED_TRACE("progress " + std::to_string(r.progress));
+        EXPECT_FLOAT_EQ(r.progress, expected[i]);
+        ASSERT_EQ(r.picture.width, 1280);
+        // The background alone in the corners and where the box will be; the frame round the bar.
+        EXPECT_TRUE(near(pixel(r.picture, {5, 5}), LoadingPanel::background));
+        EXPECT_TRUE(near(pixel(r.picture, {1275, 715}), LoadingPanel::background));
+        EXPECT_TRUE(near(pixel(r.picture, {panel.bar_min.x - panel.edge * 0.5f, mid_y}), LoadingPanel::frame));
+        // Along the bar: filled up to the progress, the empty track after it.
+        for (float along : {0.05f, 0.3f, 0.7f, 0.95f}) {
+            SCOPED_TRACE("at " + std::to_string(along));
+            const Vec2 at(panel.bar_min.x + (panel.bar_max.x - panel.bar_min.x) * along, mid_y);
+            EXPECT_TRUE(near(pixel(r.picture, at), along < r.progress ? LoadingPanel::fill : LoadingPanel::track));
+        }
+    }
+
+    // The next frame is the new scene's: the red box straight ahead.
+    view->frame();
+    std::string why;
+    ASSERT_TRUE(view->screenshot(dir / "after.png", why)) << why;
+    const auto read = render::read_image(dir / "after.png", why);
+    ASSERT_TRUE(read.has_value()) << why;
+    const RgbaImage& after = *read;
+    const Vec2 box = render::CameraView::of(w, 1280, 720).project(w.find_path("Box")->transform().position());
+    const Vec3 c = pixel(after, box);
+    EXPECT_TRUE(c.r > 150 && c.g < 70 && c.b < 70) << c.r << " " << c.g << " " << c.b;
+
+    // The window gone, the world's own handler is back.
+    view.reset();
+    windowed = false;
+    ASSERT_TRUE(w.load_scene_now(0).ok);
+    EXPECT_EQ(reports.size(), 6u);
+}
+
+}  // namespace
+}  // namespace crane
