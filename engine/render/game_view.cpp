@@ -4,10 +4,13 @@
 
 #include <algorithm>
 
+#include "engine/adservice/ad_service_host.h"
+#include "engine/adservice/simulated_ad_service.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/simulated_ad_screen.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 
@@ -33,6 +36,10 @@ bool GameView::open(const WindowSettings& settings, bool fixed_step, std::string
     world_.system<ui::UiSystem>();
     std::string sound_error;
     if (!world_.system<audio::AudioMixer>().open_device(sound_error)) Log::warning("Sound off: " + sound_error);
+    // The simulated advertising service shows its full-screen advertisements in the
+    // window and lets the player close them (simulated_ad_screen.h).
+    if (SimulatedAdService* ads = world_.system<AdServiceHost>().simulated())
+        ads->set_overlay(std::make_unique<SimulatedAdScreen>(world_));
     earlier_progress_ = std::move(world_.on_scene_progress);
     world_.on_scene_progress = [this](std::string_view scene, float progress) { show_loading(scene, progress); };
     progress_hooked_ = true;

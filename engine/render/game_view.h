@@ -11,6 +11,8 @@
 // While a scene loads, each of the world's progress reports (0, 0.5, 1) is drawn and
 // shown at once as the loading panel (loading_panel.h). A progress handler the world
 // already had is kept: it is called after the panel is drawn and before it is shown.
+// The world's simulated advertising service, if that is its service, gets a window
+// overlay for its full-screen advertisements (simulated_ad_screen.h).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
