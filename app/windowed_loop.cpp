@@ -31,6 +31,8 @@ public:
         // Scripts play the same way every time, as fast as they can.
         const bool scripted = !session_.options().script.empty() || !session_.options().autopilot.empty();
         s.vsync = !scripted;
+        // Nobody is there to close an advertisement for the autopilot.
+        view_.set_ad_overlay(session_.options().autopilot.empty());
         if (!view_.open(s, scripted, error)) return false;
         session_.set_frame_driver([this] { view_.frame(); });
         set_screenshot_taker([this](const std::string& file, std::string& why) { return view_.screenshot(file, why); });

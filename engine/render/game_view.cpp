@@ -38,8 +38,9 @@ bool GameView::open(const WindowSettings& settings, bool fixed_step, std::string
     if (!world_.system<audio::AudioMixer>().open_device(sound_error)) Log::warning("Sound off: " + sound_error);
     // The simulated advertising service shows its full-screen advertisements in the
     // window and lets the player close them (simulated_ad_screen.h).
-    if (SimulatedAdService* ads = world_.system<AdServiceHost>().simulated())
-        ads->set_overlay(std::make_unique<SimulatedAdScreen>(world_));
+    if (ad_overlay_)
+        if (SimulatedAdService* ads = world_.system<AdServiceHost>().simulated())
+            ads->set_overlay(std::make_unique<SimulatedAdScreen>(world_));
     earlier_progress_ = std::move(world_.on_scene_progress);
     world_.on_scene_progress = [this](std::string_view scene, float progress) { show_loading(scene, progress); };
     progress_hooked_ = true;

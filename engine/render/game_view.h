@@ -39,6 +39,9 @@ public:
     // Window, drawing and sound; false with the reason when there is no window to be had
     // (no sound is only a warning).
     bool open(const WindowSettings& settings, bool fixed_step, std::string& error);
+    // Before open(): false leaves the simulated advertisements to end by themselves, as
+    // headless (for unattended runs such as the autopilot's).
+    void set_ad_overlay(bool on) { ad_overlay_ = on; }
     void frame();
     // Events only, without a world frame.
     void pump_events();
@@ -64,6 +67,7 @@ private:
     uint64_t last_ticks_ = 0;
     std::function<void(std::string_view, float)> earlier_progress_;
     bool progress_hooked_ = false;
+    bool ad_overlay_ = true;
 };
 
 }  // namespace crane::render
