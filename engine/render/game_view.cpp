@@ -57,8 +57,14 @@ void GameView::show_loading(std::string_view scene, float progress) {
 }
 
 void GameView::pump_events() {
+    // A full-screen advertisement takes the keys as it takes the pointers: the crane
+    // does not move beneath it. Keys held when it went up are let go.
+    const bool ad_up = world_.find_path(SimulatedAdScreen::root_name) != nullptr;
+    if (ad_up && !ad_was_up_) input_.keyboard().release_all(world_);
+    ad_was_up_ = ad_up;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (ad_up && e.type == SDL_KEYDOWN && e.key.keysym.scancode != SDL_SCANCODE_F11) continue;
         const auto r = input_.handle(e, window_.window_size(), window_.drawable_size());
         if (r.toggle_fullscreen) window_.toggle_fullscreen();
     }

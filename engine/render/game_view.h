@@ -12,7 +12,8 @@
 // shown at once as the loading panel (loading_panel.h). A progress handler the world
 // already had is kept: it is called after the panel is drawn and before it is shown.
 // The world's simulated advertising service, if that is its service, gets a window
-// overlay for its full-screen advertisements (simulated_ad_screen.h).
+// overlay for its full-screen advertisements (simulated_ad_screen.h); while one is up,
+// keys other than F11 do not reach the game.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -68,6 +69,7 @@ private:
     std::function<void(std::string_view, float)> earlier_progress_;
     bool progress_hooked_ = false;
     bool ad_overlay_ = true;
+    bool ad_was_up_ = false;
 };
 
 }  // namespace crane::render

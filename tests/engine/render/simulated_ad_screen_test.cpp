@@ -132,6 +132,13 @@ protected:
         }
     }
 
+    void push_key(Uint32 type, SDL_Scancode key) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = key;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
     Vec2 close_button_centre() {
         SceneObject* b = world().find_path(SimulatedAdScreen::close_path);
         EXPECT_NE(b, nullptr);
@@ -175,6 +182,29 @@ TEST_F(SimulatedAdWindow, CoversTheGameAndTakesItsPointers) {
     click(middle + Vec2(0, -200));
     frames(2);
     EXPECT_EQ(probe_->count("Clicked"), 0) << "the game's button beneath takes no click";
+
+    // Nor do the keys move the crane beneath it.
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_W);
+    frames(2);
+    EXPECT_EQ(world().axes().get("Vertical2"), 0.0f);
+    push_key(SDL_KEYUP, SDL_SCANCODE_W);
+    frames(1);
+}
+
+TEST_F(SimulatedAdWindow, KeysHeldWhenItGoesUpAreLetGoAndComeBackAfter) {
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_Q);
+    frames(1);
+    ASSERT_EQ(world().axes().get("Moving"), -1.0f);
+    show(AdKind::interstitial);
+    EXPECT_EQ(world().axes().get("Moving"), 0.0f);
+    push_key(SDL_KEYUP, SDL_SCANCODE_Q);
+    frames(125);
+    click(close_button_centre());
+    frames(3);
+    ASSERT_FALSE(ads_->showing());
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_Q);
+    frames(1);
+    EXPECT_EQ(world().axes().get("Moving"), -1.0f) << "keys reach the game again";
 }
 
 struct CloseCase {
