@@ -148,12 +148,11 @@ TEST(WindowWin, DISABLED_RecordTheScript) {
     int frame = 0;
     for (; frame < limit && !pilot.won(); ++frame) {
         // Up front: the advertisement's close button, the tutorial's Ok, the start button.
-        if (SceneObject* overlay = w.find_path(render::SimulatedAdScreen::root_name)) {
+        if (w.find_path(render::SimulatedAdScreen::root_name)) {
             let_go();
             if (SceneObject* close = w.find_path(render::SimulatedAdScreen::close_path); close && close->active_in_hierarchy()) {
                 ASSERT_TRUE(r.click(render::SimulatedAdScreen::close_path));
             }
-            (void)overlay;
             ASSERT_TRUE(r.run("frames 1"));
             continue;
         }
