@@ -222,6 +222,8 @@ json truck_crane(const Location& loc, V3 at) {
 json controls_canvas() {
     json c = canvas("Controls", 5);
     json pad = panel("SlewPad", 150, 150, 220, 220, "JoystickBack");
+    json pad_words = label("SlewPadLabel", "Drag to move the crane", 150, 285, 280, 36, 22);
+    add_child(c, let_pointer_through(pad_words));
     json knob = object("Knob");
     json kr = component("RectBox");
     kr["size"] = vec2(90, 90);
@@ -240,11 +242,15 @@ json controls_canvas() {
         const char* name;
         const char* axis;
         double value, x, y;
+        const char* words;
     };
-    for (const Hold& h : {Hold{"HookUp", "VerticalHookPosition", 1, 1160, 260},
-                          Hold{"HookDown", "VerticalHookPosition", -1, 1160, 140},
-                          Hold{"MoveForward", "Moving", 1, 1040, 200}, Hold{"MoveBack", "Moving", -1, 920, 200}}) {
-        json b = panel(h.name, h.x, h.y, 100, 100, std::string("Button") + h.name);
+    // From the bottom-right corner: at 1280 wide these are 1160, 1040 and 920.
+    for (const Hold& h : {Hold{"HookUp", "VerticalHookPosition", 1, -120, 260, "Hook up"},
+                          Hold{"HookDown", "VerticalHookPosition", -1, -120, 140, "Hook down"},
+                          Hold{"MoveForward", "Moving", 1, -240, 200, "Forward"},
+                          Hold{"MoveBack", "Moving", -1, -360, 200, "Back"}}) {
+        json b = panel(h.name, h.x, h.y, 100, 100, std::string("Button") + h.name, bottom_right);
+        add_child(b, caption(h.words, 20));
         json hb = component("HoldButton");
         hb["axis"] = h.axis;
         hb["value"] = h.value;
@@ -257,12 +263,17 @@ json controls_canvas() {
 json mission_ui(const Location& loc, int tutor_count) {
     json ui = canvas("UI", 10);
     auto mm = [&](const char* op) { return binding("Mission", loc.manager, op); };
-    add_child(ui, button("Start", 640, 360, 220, 90, {mm("ButtonStartPressed")}, "ButtonStart"));
-    add_child(ui, button("Pause", 60, 660, 80, 80, {mm("PausePressed")}, "ButtonPause"));
-    add_child(ui, button("Restart", 150, 660, 80, 80, {mm("RestartLevel")}, "ButtonRestart"));
-    add_child(ui, button("Menu", 240, 660, 80, 80, {mm("ButtonBackToMenu")}, "ButtonMenu"));
-    json cam = button("CameraButton", 1220, 660, 80, 80,
-                      {binding("UI/CameraButton", "BB_CameraSwitcher", "Button_Camera")}, "ButtonCamera");
+    add_child(ui, with_caption(button("Start", 0, 0, 220, 90, {mm("ButtonStartPressed")}, "ButtonStart", centre),
+                               "Start", 36));
+    add_child(ui, with_caption(button("Pause", 60, -60, 80, 80, {mm("PausePressed")}, "ButtonPause", top_left),
+                               "Pause", 20));
+    add_child(ui, with_caption(button("Restart", 150, -60, 80, 80, {mm("RestartLevel")}, "ButtonRestart", top_left),
+                               "Restart", 20));
+    add_child(ui, with_caption(button("Menu", 240, -60, 80, 80, {mm("ButtonBackToMenu")}, "ButtonMenu", top_left),
+                               "Menu", 20));
+    json cam = button("CameraButton", -60, -60, 80, 80,
+                      {binding("UI/CameraButton", "BB_CameraSwitcher", "Button_Camera")}, "ButtonCamera", top_right);
+    add_child(cam, caption("Camera", 20));
     json sw = component("BB_CameraSwitcher");
     sw["CameraPositions"] = json::array({"Crane/Views/V0", "Crane/Views/V1", "Crane/Views/V2", "Crane/Views/V3"});
     sw["Camer"] = "Crane/Main Camera";
@@ -273,39 +284,45 @@ json mission_ui(const Location& loc, int tutor_count) {
         json tutors = object("Tutors");
         for (int k = 0; k < tutor_count; ++k) {
             const std::string path = "UI/Tutors/Tutor" + std::to_string(k);
-            json t = panel("Tutor" + std::to_string(k), 640, 520, 700, 200, "TutorBack");
+            json t = panel("Tutor" + std::to_string(k), 0, 160, 700, 200, "TutorBack", centre);
             inactive(t);
-            const char* lines[] = {"Touch the red place's piece with the hook to pick it up.",
-                                   "Carry it over the red place and lower it."};
+            const char* lines[] = {"Touch the piece with the hook to pick it up.",
+                                   "Carry the piece to the red place and lower it."};
             json ts = component("TutorShow");
             ts["messages"] = json::array();
             for (int m = 0; m < 2; ++m) {
-                json msg = label("Message" + std::to_string(m), lines[m], 640, 540, 660, 120, 28);
+                json msg = label("Message" + std::to_string(m), lines[m], 0, 30, 660, 110, 28, centre);
                 inactive(msg);
                 ts["messages"].push_back(path + "/Message" + std::to_string(m));
                 add_child(t, msg);
             }
             ts["controls"] = json::array({"Controls"});
             add_component(t, ts);
-            add_child(t, button("Ok", 640, 450, 160, 60, {binding(path, "TutorShow", "Show")}, "ButtonOk"));
+            // Still where the recorded window script (tests/e2e/scripts/window_win_0_0_0.txt)
+            // clicks it, above the screen's top edge; it moves to (0, -60) from the panel's
+            // middle together with that script recorded again.
+            add_child(t, with_caption(button("Ok", 640, 450, 160, 60, {binding(path, "TutorShow", "Show")}, "ButtonOk"),
+                                      "Ok"));
             add_child(tutors, t);
         }
         add_child(ui, tutors);
     } else {
-        json g = panel("GreetingsPanel", 640, 400, 700, 300, "GreetingsBack");
+        json g = panel("GreetingsPanel", 0, 40, 700, 300, "GreetingsBack", centre);
         inactive(g);
-        add_child(g, label("Text", "Welcome! Build the bridge piece by piece.", 640, 420, 660, 120, 30));
-        add_child(g, button("Ok", 640, 300, 160, 60, {mm("ButtonStartPressed")}, "ButtonOk"));
+        add_child(g, label("Text", "Carry the piece to the red place", 0, 50, 660, 140, 32, centre));
+        add_child(g, with_caption(button("Ok", 0, -90, 160, 60, {mm("ButtonStartPressed")}, "ButtonOk", centre), "Ok"));
         add_child(ui, g);
     }
 
-    json win = panel("WinPanel", 640, 360, 640, 420, "WinBack");
+    json win = panel("WinPanel", 0, 0, 640, 420, "WinBack", centre);
     inactive(win);
-    add_child(win, label("Title", "Bridge level built!", 640, 480, 600, 80, 44));
-    add_child(win, panel("Stars", 640, 390, 300, 90, "Stars3"));
-    add_child(win, button("Next", 640, 280, 220, 80, {mm("ButtonWinNext")}, "ButtonNext"));
-    add_child(win, button("WinRestart", 470, 280, 80, 80, {mm("RestartLevel")}, "ButtonRestart"));
-    add_child(win, button("WinMenu", 810, 280, 80, 80, {mm("ButtonBackToMenu")}, "ButtonMenu"));
+    add_child(win, label("Title", "Level complete!", 0, 130, 600, 80, 44, centre));
+    add_child(win, panel("Stars", 0, 30, 300, 90, "Stars3", centre));
+    add_child(win, with_caption(button("Next", 0, -100, 220, 80, {mm("ButtonWinNext")}, "ButtonNext", centre), "Next", 32));
+    add_child(win, with_caption(button("WinRestart", -190, -100, 100, 80, {mm("RestartLevel")}, "ButtonRestart", centre),
+                                "Restart", 20));
+    add_child(win, with_caption(button("WinMenu", 190, -100, 100, 80, {mm("ButtonBackToMenu")}, "ButtonMenu", centre),
+                                "Menu", 20));
     add_child(ui, win);
     return ui;
 }
@@ -573,8 +590,9 @@ std::string menu_scene() {
     json ad_canvas = canvas("AdCanvas", 100);
     inactive(ad_canvas);
     add_child(ad_canvas, label("FakeMessageText", "Advertisement", 640, 360, 600, 120, 48));
-    add_child(ad_canvas, button("CloseButton", 1200, 640, 80, 80,
-                                {binding("AdsManager", "OrvekAdsManager", "CloseFakeAd")}, "ButtonClose"));
+    add_child(ad_canvas, with_caption(button("CloseButton", 1200, 640, 80, 80,
+                                             {binding("AdsManager", "OrvekAdsManager", "CloseFakeAd")}, "ButtonClose"),
+                                      "Close", 22));
     add_child(ads, ad_canvas);
     objects.push_back(ads);
     objects.push_back(events_object());
@@ -606,10 +624,15 @@ std::string menu_scene() {
         return binding("BridgeMenu", "BB_menu", op, std::move(arg));
     };
     json c = canvas("MenuCanvas");
-    add_child(c, label("Title", "Bridge Builder", 640, 670, 600, 80, 52));
-    add_child(c, label("MoneyText", "0", 1150, 670, 200, 60, 36));
-    add_child(c, button("RewardButton", 1150, 590, 200, 70, {menu_call("ButtonReward")}, "ButtonReward"));
-    json test = button("TestButton", 100, 40, 160, 50, {menu_call("ForTestPurposes")}, "ButtonTest");
+    // Top to bottom at 1280x720: the title, the locations, the bridges (or a bridge's
+    // levels in their place); the money and the reward in the top-right corner.
+    add_child(c, label("Title", "Bridge Builder", 0, -45, 600, 70, 52, top));
+    add_child(c, label("MoneyText", "0", -130, -40, 220, 50, 36, top_right));
+    add_child(c, with_caption(button("RewardButton", -130, -95, 220, 50, {menu_call("ButtonReward")}, "ButtonReward",
+                                     top_right),
+                              "Reward"));
+    json test = with_caption(button("TestButton", 100, 40, 160, 50, {menu_call("ForTestPurposes")}, "ButtonTest"),
+                             "Test", 24);
     add_component(test, component("DevelopmentOnly"));
     add_child(c, test);
     // The way back from a bridge's levels to the bridges.
@@ -618,31 +641,43 @@ std::string menu_scene() {
     add_component(c, panels);
 
     json locations = object("LocationsPanel");
-    const char* loc_names[] = {"River", "Winter", "Islands"};
+    const char* loc_names[] = {"Base", "Winter", "Islands"};
     for (int l = 0; l < 3; ++l) {
-        json b = button("Location" + std::to_string(l), 340 + 300 * l, 560, 260, 90,
-                        {menu_call("Butt_SelectLocation", l)}, "ButtonLocation");
-        add_child(b, label("Name", loc_names[l], 340 + 300 * l, 560, 240, 80, 32));
+        json b = button("Location" + std::to_string(l), -300 + 300 * l, -165, 260, 70,
+                        {menu_call("Butt_SelectLocation", l)}, "ButtonLocation", top);
+        json name = label("Name", loc_names[l], 0, 0, 240, 60, 32, centre);
+        let_pointer_through(name);
+        add_child(b, name);
         add_child(locations, b);
     }
     add_child(c, locations);
 
     const int prices[] = {0, 1500, 4000, 8000};
+    // The menu puts the cards 160 apart from the middle of their row.
     json bridges = object("BridgePanel");
+    add_component(bridges, rect(0, -330, 1280, 170, top));
     for (int b = 0; b < 4; ++b) {
-        const double x = 220 + 280 * b, y = 340;
-        json btn = button("Bridge" + std::to_string(b), x, y, 240, 240, {menu_call("Butt_SelectBridge", b)}, "BridgeCard");
-        add_child(btn, panel("Open", x, y, 220, 220, "Bridge" + std::to_string(b)));
-        json locked = panel("Locked", x, y, 220, 220, "BridgeLocked");
+        // The menu switches a card's first two children: open, locked.
+        const double x = -240 + 160 * b;
+        json btn = button("Bridge" + std::to_string(b), x, 0, 150, 150, {menu_call("Butt_SelectBridge", b)},
+                          "BridgeCard", centre);
+        add_child(btn, panel("Open", 0, 0, 136, 136, "Bridge" + std::to_string(b), centre));
+        json locked = panel("Locked", 0, 0, 136, 136, "BridgeLocked", centre);
         inactive(locked);
-        json buy = button("Buy", x, y - 80, 180, 60, {menu_call("Butt_BuyBridge", b)}, "ButtonBuy");
-        add_child(buy, label("Price", std::to_string(prices[b]), x, y - 80, 160, 50, 28));
+        json buy = button("Buy", 0, -40, 126, 44, {menu_call("Butt_BuyBridge", b)}, "ButtonBuy", centre);
+        json price = label("Price", "Buy " + std::to_string(prices[b]), 0, 0, 120, 40, 22, centre);
+        let_pointer_through(price);
+        add_child(buy, price);
         add_child(locked, buy);
         add_child(btn, locked);
+        json title = label("Label", "Bridge " + std::to_string(b + 1), 0, -25, 140, 36, 26, top);
+        let_pointer_through(title);
+        add_child(btn, title);
         add_child(bridges, btn);
     }
     for (int b = 0; b < 3; ++b) {
-        json cost = label("Cost" + std::to_string(b), std::to_string(prices[b + 1]), 500 + 280 * b, 190, 160, 40, 24);
+        json cost = label("Cost" + std::to_string(b), std::to_string(prices[b + 1]), -80 + 160 * b, -100, 150, 30, 22,
+                          centre);
         inactive(cost);
         add_child(bridges, cost);
     }
@@ -650,27 +685,34 @@ std::string menu_scene() {
 
     json levels = object("LevelsPanel");
     inactive(levels);
+    // Where the menu puts them for ten levels, from the middle of the screen; it moves
+    // them for fewer. Children in the order the menu switches: playable, stars, locked.
     for (int v = 0; v < 10; ++v) {
-        const double x = 200 + 110 * (v % 5) * 2, y = v < 5 ? 420 : 260;
-        json btn = button("Level" + std::to_string(v), x, y, 120, 120, {menu_call("Butt_SelectLevel", v)}, "LevelCard");
-        add_child(btn, label("Playable", std::to_string(v + 1), x, y, 100, 100, 40));
-        add_child(btn, panel("Stars", x, y - 45, 100, 30, "Stars0"));
-        json locked = panel("Locked", x, y, 100, 100, "LevelLocked");
+        const double x = (v < 5 ? 2 * v - 4 : 2 * (v - 5) - 4) * 60.0, y = v < 5 ? 50 : -90;
+        json btn = button("Level" + std::to_string(v), x, y, 110, 110, {menu_call("Butt_SelectLevel", v)}, "LevelCard",
+                          centre);
+        json playable = label("Playable", "Level " + std::to_string(v + 1), 0, 12, 104, 50, 22, centre);
+        let_pointer_through(playable);
+        add_child(btn, playable);
+        add_child(btn, panel("Stars", 0, -32, 90, 28, "Stars0", centre));
+        json locked = panel("Locked", 0, 0, 104, 104, "LevelLocked", centre);
         inactive(locked);
+        add_child(locked, caption("Locked", 22));
         add_child(btn, locked);
         add_child(levels, btn);
     }
-    add_child(levels, button("Back", 100, 120, 120, 80, {binding("MenuCanvas", "ObjectSwitch", "ShowOnly", 0)},
-                             "ButtonBack"));
+    add_child(levels, with_caption(button("Back", 100, 120, 120, 80,
+                                          {binding("MenuCanvas", "ObjectSwitch", "ShowOnly", 0)}, "ButtonBack"),
+                                   "Back", 32));
     add_child(c, levels);
 
-    json loading = panel("LoadingPanel", 640, 360, 1280, 720, "Loading");
+    json loading = panel("LoadingPanel", 0, 0, 1280, 720, "Loading", centre);
     inactive(loading);
-    add_child(loading, label("Text", "Loading...", 640, 360, 400, 80, 40));
+    add_child(loading, label("Text", "Loading...", 0, 0, 400, 80, 40, centre));
     add_child(c, loading);
-    json loading_ads = panel("LoadingAdsPanel", 640, 360, 1280, 720, "Loading");
+    json loading_ads = panel("LoadingAdsPanel", 0, 0, 1280, 720, "Loading", centre);
     inactive(loading_ads);
-    add_child(loading_ads, label("Text", "Loading advertisement...", 640, 360, 600, 80, 36));
+    add_child(loading_ads, label("Text", "Loading advertisement...", 0, 0, 600, 80, 36, centre));
     add_child(c, loading_ads);
     objects.push_back(c);
     return doc.dump(1) + "\n";
@@ -1139,8 +1181,10 @@ std::string islands_scene() {
     Location loc;
     loc.manager = "BB_MissionManager_Islands";
     json ui = mission_ui(loc, 0);
-    json derek_cam = button("DerekCameraButton", 1130, 660, 80, 80,
-                            {binding("UI/DerekCameraButton", "BB_CameraSwitcher", "Button_Camera")}, "ButtonCamera");
+    json derek_cam = button("DerekCameraButton", -150, -60, 80, 80,
+                            {binding("UI/DerekCameraButton", "BB_CameraSwitcher", "Button_Camera")}, "ButtonCamera",
+                            top_right);
+    add_child(derek_cam, caption("Derek view", 16));
     json sw = component("BB_CameraSwitcher");
     sw["CameraPositions"] = json::array({"Derek/Views/V0", "Derek/Views/V1"});
     sw["Camer"] = "Crane/Main Camera";

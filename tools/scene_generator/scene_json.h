@@ -64,13 +64,29 @@ inline void add_box(json& o, V3 mesh_size, V3 mesh_centre, const std::string& te
     }
 }
 
-// --- user interface, in canvas pixels with the origin at the bottom left ---
-inline json rect(double x, double y, double w, double h) {
+// --- user interface, in canvas pixels ---
+// A child box is placed from a point of its parent's box (by default the bottom-left
+// corner), so a child of a button is placed from the button, not from the screen.
+struct Anchor {
+    double x = 0, y = 0;
+};
+inline constexpr Anchor bottom_left{0, 0}, bottom_right{1, 0}, centre{0.5, 0.5}, top{0.5, 1}, top_left{0, 1},
+    top_right{1, 1};
+
+inline json rect(double x, double y, double w, double h, Anchor a = bottom_left) {
     json r = component("RectBox");
-    r["anchor_min"] = vec2(0, 0);
-    r["anchor_max"] = vec2(0, 0);
+    r["anchor_min"] = vec2(a.x, a.y);
+    r["anchor_max"] = vec2(a.x, a.y);
     r["anchored_position"] = vec2(x, y);
     r["size"] = vec2(w, h);
+    return r;
+}
+// A box that fills its parent's box.
+inline json fill_rect() {
+    json r = component("RectBox");
+    r["anchor_min"] = vec2(0, 0);
+    r["anchor_max"] = vec2(1, 1);
+    r["size"] = vec2(0, 0);
     return r;
 }
 inline json canvas(const std::string& name, int sort_order = 0) {
@@ -84,23 +100,46 @@ inline json canvas(const std::string& name, int sort_order = 0) {
     add_component(o, r);
     return o;
 }
-inline json panel(const std::string& name, double x, double y, double w, double h, const std::string& sprite = "") {
+inline json panel(const std::string& name, double x, double y, double w, double h, const std::string& sprite = "",
+                  Anchor a = bottom_left) {
     json o = object(name);
-    add_component(o, rect(x, y, w, h));
+    add_component(o, rect(x, y, w, h, a));
     json img = component("Image");
     if (!sprite.empty()) img["sprite"] = sprite;
     add_component(o, img);
     return o;
 }
 inline json label(const std::string& name, const std::string& text, double x, double y, double w, double h,
-                  int font_size = 32) {
+                  int font_size = 32, Anchor a = bottom_left) {
     json o = object(name);
-    add_component(o, rect(x, y, w, h));
+    add_component(o, rect(x, y, w, h, a));
     json t = component("Text");
     t["text"] = text;
     t["font_size"] = font_size;
     t["alignment"] = "middle_centre";
     add_component(o, t);
+    return o;
+}
+// A button's words: a label over the whole button that leaves the pointer to the button.
+inline json caption(const std::string& text, int font_size = 28) {
+    json o = object("Label");
+    add_component(o, fill_rect());
+    json t = component("Text");
+    t["text"] = text;
+    t["font_size"] = font_size;
+    t["alignment"] = "middle_centre";
+    t["raycast_target"] = false;
+    add_component(o, t);
+    return o;
+}
+// Words over a button that leave the pointer to the button.
+inline json& let_pointer_through(json& label_object) {
+    for (auto& c : label_object["components"])
+        if (c["type"] == "Text") c["raycast_target"] = false;
+    return label_object;
+}
+inline json with_caption(json o, const std::string& text, int font_size = 28) {
+    add_child(o, caption(text, font_size));
     return o;
 }
 inline json binding(const std::string& target, const std::string& cls, const std::string& op,
@@ -110,8 +149,8 @@ inline json binding(const std::string& target, const std::string& cls, const std
     return b;
 }
 inline json button(const std::string& name, double x, double y, double w, double h, std::vector<json> on_click,
-                   const std::string& sprite = "") {
-    json o = panel(name, x, y, w, h, sprite);
+                   const std::string& sprite = "", Anchor a = bottom_left) {
+    json o = panel(name, x, y, w, h, sprite, a);
     json b = component("Button");
     b["on_click"] = json::array();
     for (auto& c : on_click) b["on_click"].push_back(std::move(c));
