@@ -250,7 +250,7 @@ json controls_canvas() {
                           Hold{"MoveForward", "Moving", 1, -240, 200, "Forward"},
                           Hold{"MoveBack", "Moving", -1, -360, 200, "Back"}}) {
         json b = panel(h.name, h.x, h.y, 100, 100, std::string("Button") + h.name, bottom_right);
-        add_child(b, caption(h.words, 20));
+        add_child(b, caption(h.words, 18));
         json hb = component("HoldButton");
         hb["axis"] = h.axis;
         hb["value"] = h.value;
