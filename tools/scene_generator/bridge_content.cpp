@@ -298,10 +298,8 @@ json mission_ui(const Location& loc, int tutor_count) {
             }
             ts["controls"] = json::array({"Controls"});
             add_component(t, ts);
-            // Still where the recorded window script (tests/e2e/scripts/window_win_0_0_0.txt)
-            // clicks it, above the screen's top edge; it moves to (0, -60) from the panel's
-            // middle together with that script recorded again.
-            add_child(t, with_caption(button("Ok", 640, 450, 160, 60, {binding(path, "TutorShow", "Show")}, "ButtonOk"),
+            add_child(t, with_caption(button("Ok", 0, -60, 160, 56, {binding(path, "TutorShow", "Show")}, "ButtonOk",
+                                             centre),
                                       "Ok"));
             add_child(tutors, t);
         }
