@@ -1,3 +1,4 @@
+#include <array>
 #include "tools/scene_generator/bridge_content.h"
 
 #include <algorithm>
@@ -150,6 +151,19 @@ json piece_object(const std::string& name, const Piece& p, V3 parent_origin, dou
     return o;
 }
 
+// Viewpoints ride with the crane; the first is where the main camera starts.
+void add_views_and_camera(json& crane, const std::array<V3, 4>& view_at, const std::array<V3, 4>& view_turn) {
+    json views = object("Views");
+    for (int i = 0; i < 4; ++i) add_child(views, object("V" + std::to_string(i), view_at[i], view_turn[i]));
+    add_child(crane, views);
+    json camera = object("Main Camera", view_at[0], view_turn[0]);
+    camera["tag"] = "MainCamera";
+    json cam = component("Camera");
+    cam["main"] = true;
+    add_component(camera, cam);
+    add_child(crane, camera);
+}
+
 json truck_crane(const Location& loc, V3 at) {
     json crane = object("Crane", at);
     json rot = component("BB_CarCraneRotation");
@@ -204,18 +218,8 @@ json truck_crane(const Location& loc, V3 at) {
     add_component(hook, grab);
     add_child(crane, hook);
 
-    // Viewpoints ride with the crane; the first is where the camera starts.
-    json views = object("Views");
-    const V3 view_at[] = {{-14, 16, -18}, {14, 16, -18}, {0, 30, 4}, {-22, 6, 10}};
-    const V3 view_turn[] = {{25, 35, 0}, {25, -35, 0}, {80, 0, 0}, {5, 70, 0}};
-    for (int i = 0; i < 4; ++i) add_child(views, object("V" + std::to_string(i), view_at[i], view_turn[i]));
-    add_child(crane, views);
-    json camera = object("Main Camera", view_at[0], view_turn[0]);
-    camera["tag"] = "MainCamera";
-    json cam = component("Camera");
-    cam["main"] = true;
-    add_component(camera, cam);
-    add_child(crane, camera);
+    add_views_and_camera(crane, {{{-14, 16, -18}, {14, 16, -18}, {0, 30, 4}, {-22, 6, 10}}},
+                         {{{25, 35, 0}, {25, -35, 0}, {80, 0, 0}, {5, 70, 0}}});
     return crane;
 }
 
@@ -1041,17 +1045,8 @@ json tower_crane(V3 at) {
     add_child(top, trolley);
     add_child(crane, top);
 
-    json views = object("Views");
-    const V3 view_at[] = {{-26, 36, -20}, {26, 36, -20}, {0, 60, 0}, {-30, 20, 20}};
-    const V3 view_turn[] = {{25, 50, 0}, {25, -50, 0}, {85, 0, 0}, {15, 120, 0}};
-    for (int i = 0; i < 4; ++i) add_child(views, object("V" + std::to_string(i), view_at[i], view_turn[i]));
-    add_child(crane, views);
-    json camera = object("Main Camera", view_at[0], view_turn[0]);
-    camera["tag"] = "MainCamera";
-    json cam = component("Camera");
-    cam["main"] = true;
-    add_component(camera, cam);
-    add_child(crane, camera);
+    add_views_and_camera(crane, {{{-26, 36, -20}, {26, 36, -20}, {0, 60, 0}, {-30, 20, 20}}},
+                         {{{25, 50, 0}, {25, -50, 0}, {85, 0, 0}, {15, 120, 0}}});
     return crane;
 }
 
