@@ -1,7 +1,7 @@
-#include <array>
 #include "tools/scene_generator/bridge_content.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
