@@ -266,6 +266,7 @@ void SceneLoader::apply_object_keys(SceneObject& o, const nlohmann::json& j, Sco
                 f->read(*c, *it, ctx);
             }
             o.components_.push_back(std::move(c));
+            SceneObject::structure_changed();
         }
     }
     if (auto f_children = j.find("children"); f_children != j.end()) {
@@ -275,6 +276,7 @@ void SceneLoader::apply_object_keys(SceneObject& o, const nlohmann::json& j, Sco
             auto child = build_object(ch[i], scope, in_template, place + ".children[" + std::to_string(i) + "]");
             child->parent_ = &o;
             o.children_.push_back(std::move(child));
+            SceneObject::structure_changed();
         }
     }
 }

@@ -15,6 +15,7 @@ SceneObject::~SceneObject() {
     // Children first, then components, so handles to them read unset before ours does.
     children_.clear();
     components_.clear();
+    structure_changed();
 }
 
 void SceneObject::set_layer(int layer) {
@@ -119,6 +120,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> c, const ClassInfo* in
     if (info) c->info_ = info;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    structure_changed();
     if (!template_) world_->component_added(ref);
     return ref;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A node of the scene: a name, a tag, a layer, an active flag, a transform, components
 // and children. The world owns root objects; each object owns its children.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -46,6 +47,10 @@ public:
 
     // Keeps the world pose by default. nullptr makes it a root.
     void set_parent(SceneObject* parent, bool keep_world_pose = true);
+
+    // Grows whenever any object anywhere gains or loses a child or a component, or goes:
+    // lets caches of pointers into a tree know when to rebuild.
+    static std::uint64_t structure_stamp() { return structure_stamp_; }
 
     bool survives_loads() const;
     void set_survives_loads(bool on);
@@ -105,6 +110,8 @@ private:
     friend class SceneLoader;
 
     Component& attach(std::unique_ptr<Component> c, const ClassInfo* info);
+    static void structure_changed() { ++structure_stamp_; }
+    static inline std::uint64_t structure_stamp_ = 1;
 
     World* world_;
     std::string name_;

@@ -55,6 +55,8 @@ public:
 
     // Grows whenever this transform or an ancestor changes; lets followers skip work.
     uint64_t change_stamp() const;
+    // This transform's own part of it, ancestors left out.
+    uint64_t own_change_stamp() const { return stamp_; }
 
 private:
     friend class World;

@@ -60,6 +60,7 @@ std::unique_ptr<SceneObject> World::detach(SceneObject& object) {
             auto owned = std::move(*it);
             list.erase(it);
             object.parent_ = nullptr;
+            SceneObject::structure_changed();
             return owned;
         }
     }
@@ -71,6 +72,7 @@ std::unique_ptr<SceneObject> World::detach(SceneObject& object) {
 SceneObject& World::adopt(std::unique_ptr<SceneObject> object, SceneObject* parent) {
     SceneObject& ref = *object;
     ref.parent_ = parent;
+    SceneObject::structure_changed();
     if (parent)
         parent->children_.push_back(std::move(object));
     else
@@ -204,6 +206,7 @@ void World::release_component(Component& c) {
         if (it->get() == &c) {
             auto owned = std::move(*it);
             list.erase(it);
+            SceneObject::structure_changed();
             return;
         }
 }

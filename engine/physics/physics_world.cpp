@@ -831,6 +831,8 @@ void PhysicsWorld::poll_transforms() {
     // the parent link its stamp walks through.
     constexpr std::size_t ahead = 12;
     const std::size_t n = sync_.size();
+    const Transform* last_parent = nullptr;
+    std::uint64_t parent_stamp = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (i + ahead < n) {
             const auto t = reinterpret_cast<std::uintptr_t>(sync_[i + ahead].transform);
@@ -839,7 +841,13 @@ void PhysicsWorld::poll_transforms() {
             __builtin_prefetch(reinterpret_cast<const void*>(t + 80));
         }
         SyncEntry& e = sync_[i];
-        const std::uint64_t stamp = e.transform->change_stamp();
+        // Siblings sit side by side in the list: their ancestors are walked once.
+        const Transform* parent = e.transform->parent();
+        if (parent != last_parent) {
+            last_parent = parent;
+            parent_stamp = parent ? parent->change_stamp() : 0;
+        }
+        const std::uint64_t stamp = std::max(e.transform->own_change_stamp(), parent_stamp);
         if (stamp == e.stamp) continue;
         e.stamp = stamp;
         if (e.body)

@@ -5,6 +5,10 @@
 // A root canvas sits at the screen centre with its scale factor as its scale and owns
 // the fields of a RectBox on its object. A canvas inside another is laid out as part of
 // it, but its own sort_order and enabled flag hold for what lies below it.
+#include <array>
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -14,6 +18,8 @@ class ClassBuilder;
 }
 
 namespace crane::ui {
+
+class RectBox;
 
 class Canvas : public Component {
 public:
@@ -32,6 +38,20 @@ public:
     void on_destroy() override;
 
     static void describe(ClassBuilder<Canvas>& c);
+
+private:
+    friend class UiLayout;
+    // What the last layout pass read from each rectangle below, so that a frame where
+    // nothing moved skips the pass. The pointers hold while the object tree keeps its shape.
+    struct LaidOutBox {
+        const RectBox* box;
+        const Transform* transform;
+        Vec2 written;            // the local position the pass left
+        std::array<Vec2, 5> fields;  // anchors, pivot, anchored position, size
+    };
+    std::vector<LaidOutBox> laid_out_;
+    std::uint64_t laid_out_structure_ = 0;  // 0: no pass yet
+    Vec2 laid_out_size_{0, 0};
 };
 
 }  // namespace crane::ui

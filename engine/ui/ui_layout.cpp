@@ -1,6 +1,8 @@
 #include "engine/ui/ui_layout.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/world.h"
@@ -94,15 +96,38 @@ void UiLayout::lay_out_root(Canvas& c) {
         r->written_position_ = t.local_position();
         r->laid_out_ = true;
     }
-    lay_out_children(c.object(), size, {0.5f, 0.5f});
+    if (still_laid_out(c, size)) return;
+    c.laid_out_.clear();
+    lay_out_children(c, c.object(), size, {0.5f, 0.5f});
+    c.laid_out_structure_ = SceneObject::structure_stamp();
+    c.laid_out_size_ = size;
 }
 
-void UiLayout::lay_out_children(SceneObject& o, Vec2 parent_size, Vec2 parent_pivot) {
+std::array<Vec2, 5> UiLayout::fields_of(const RectBox& r) {
+    return {r.anchor_min, r.anchor_max, r.pivot, r.anchored_position, r.size};
+}
+
+bool UiLayout::still_laid_out(const Canvas& c, Vec2 size) {
+    if (c.laid_out_structure_ != SceneObject::structure_stamp() || c.laid_out_size_ != size) return false;
+    // Bitwise: a NaN left in a field must not force a pass every frame.
+    const auto bits = [](Vec2 v) { return std::bit_cast<std::uint64_t>(v); };
+    for (const Canvas::LaidOutBox& b : c.laid_out_) {
+        const RectBox& r = *b.box;
+        const Vec3& lp = b.transform->local_position();
+        const std::uint64_t changed = (bits(Vec2(lp)) ^ bits(b.written)) | (bits(r.anchor_min) ^ bits(b.fields[0])) |
+                                      (bits(r.anchor_max) ^ bits(b.fields[1])) | (bits(r.pivot) ^ bits(b.fields[2])) |
+                                      (bits(r.anchored_position) ^ bits(b.fields[3])) | (bits(r.size) ^ bits(b.fields[4]));
+        if (changed) return false;
+    }
+    return true;
+}
+
+void UiLayout::lay_out_children(Canvas& root, SceneObject& o, Vec2 parent_size, Vec2 parent_pivot) {
     for (std::size_t i = 0; i < o.child_count(); ++i) {
         SceneObject& ch = *o.child(i);
         RectBox* r = ch.get_component<RectBox>();
         if (!r) {
-            lay_out_children(ch, parent_size, parent_pivot);
+            lay_out_children(root, ch, parent_size, parent_pivot);
             continue;
         }
         Transform& t = ch.transform();
@@ -115,7 +140,8 @@ void UiLayout::lay_out_children(SceneObject& o, Vec2 parent_size, Vec2 parent_pi
         r->written_position_ = want;
         r->rect_size_ = p.size;
         r->laid_out_ = true;
-        lay_out_children(ch, p.size, r->pivot);
+        root.laid_out_.push_back({r, &t, Vec2(want), fields_of(*r)});
+        lay_out_children(root, ch, p.size, r->pivot);
     }
 }
 

@@ -6,6 +6,8 @@
 // An object without a RectBox below a canvas keeps its transform and hands its parent's
 // rectangle on to its children, moved with it: a plain group. A transform moved by code (not through the rect)
 // since the last pass is taken into anchored_position, so tweens on transforms stick.
+#include <array>
+
 #include "engine/ui/rect_box.h"
 
 namespace crane {
@@ -28,8 +30,11 @@ public:
 
 private:
     static void lay_out_root(Canvas& canvas);
+    // True when no rectangle below the canvas, nor the tree's shape, changed since its last pass.
+    static bool still_laid_out(const Canvas& canvas, Vec2 size);
+    static std::array<Vec2, 5> fields_of(const RectBox& box);
     // parent_size and parent_pivot: the rectangle the children are placed in.
-    static void lay_out_children(SceneObject& object, Vec2 parent_size, Vec2 parent_pivot);
+    static void lay_out_children(Canvas& root, SceneObject& object, Vec2 parent_size, Vec2 parent_pivot);
 };
 
 }  // namespace crane::ui

@@ -57,8 +57,8 @@ void raycast_walk(SceneObject& o, Vec2 p, bool under_canvas, int sort, Best& bes
 void UiSystem::after_frame() {
     std::erase_if(canvases_, [](const Handle<Canvas>& h) { return !h; });
     // Copied: a layout pass never adds canvases, but stay safe against it.
-    const auto list = canvases_;
-    for (const auto& h : list)
+    layout_list_.assign(canvases_.begin(), canvases_.end());
+    for (const auto& h : layout_list_)
         if (Canvas* c = h.get(); c && c->is_root()) UiLayout::refresh(*c);
 }
 

@@ -87,6 +87,7 @@ private:
 
     World& world_;
     std::vector<Handle<Canvas>> canvases_;
+    std::vector<Handle<Canvas>> layout_list_;  // kept to spare an allocation a frame
     std::vector<Handle<EventDispatcher>> dispatchers_;
     std::map<int, Press> presses_;
     bool told_no_dispatcher_ = false;

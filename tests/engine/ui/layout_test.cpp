@@ -2,7 +2,10 @@
 // screen pixels, origin bottom-left.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <functional>
+#include <ostream>
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_box.h"
@@ -169,6 +172,69 @@ TEST_F(LayoutPasses, ObjectsAddedAtRunTimeAreLaidOut) {
     expect_near(pos("UI/Panel/Badge"), {1270, 10}, "badge");
     expect_rect(r.screen_rect(), {1250, 10}, {1270, 30}, "badge");
 }
+
+// A pass is skipped while nothing below a canvas changes: every kind of change made
+// after frames of standing still must still reach the transforms.
+struct SettledChange {
+    const char* what;
+    std::function<void(test::FixtureWorld&)> change;
+    const char* path;
+    Vec2 want;  // the object's screen position after the next frame
+};
+
+void PrintTo(const SettledChange& c, std::ostream* os) { *os << c.what; }
+
+class ChangesAfterStandingStill : public ::testing::TestWithParam<SettledChange> {};
+
+TEST_P(ChangesAfterStandingStill, ReachTheTransformNextFrame) {
+    test::FixtureWorld fx;
+    ASSERT_TRUE(fx.load(with(layout_scene, "MATCH", "0.5")));
+    fx.frames(3);
+    GetParam().change(fx);
+    fx.frames(1);
+    expect_near(Vec2(fx.object(GetParam().path).transform().position()), GetParam().want, GetParam().what);
+    // And it stays there while nothing else happens.
+    fx.frames(2);
+    expect_near(Vec2(fx.object(GetParam().path).transform().position()), GetParam().want,
+                std::string(GetParam().what) + ", frames later");
+}
+
+RectBox& box_at(test::FixtureWorld& fx, const char* path) { return *fx.object(path).get_component<RectBox>(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    LayoutPasses, ChangesAfterStandingStill,
+    ::testing::Values(
+        SettledChange{"anchored position", [](auto& fx) { box_at(fx, "UI/BottomLeft").anchored_position = {70, 80}; },
+                      "UI/BottomLeft", {70, 80}},
+        SettledChange{"anchors", [](auto& fx) { box_at(fx, "UI/BottomLeft").anchor_min = box_at(fx, "UI/BottomLeft").anchor_max = {1, 0}; },
+                      "UI/BottomLeft", {1290, 20}},
+        SettledChange{"pivot of a parent moves its child",
+                      [](auto& fx) { box_at(fx, "UI/Panel").size = {-220, -20}; }, "UI/Panel/Footer", {640, 14}},
+        SettledChange{"transform moved by code", [](auto& fx) { fx.object("UI/TopRight").transform().set_position({5, 6, 0}); },
+                      "UI/TopRight", {5, 6}},
+        SettledChange{"moved under another parent",
+                      [](auto& fx) { fx.object("UI/BottomLeft").set_parent(&fx.object("UI/Panel/Header"), false); },
+                      "UI/Panel/Header/BottomLeft", {20, 690}},
+        SettledChange{"a sibling destroyed, then a field changed",
+                      [](auto& fx) {
+                          fx.world().destroy_now(fx.object("UI/TopRight"));
+                          box_at(fx, "UI/Panel/Footer").anchored_position = {0, 30};
+                      },
+                      "UI/Panel/Footer", {640, 40}},
+        SettledChange{"a box added to a plain group's child",
+                      [](auto& fx) {
+                          SceneObject& o = fx.make("Late", &fx.object("UI/Plain"));
+                          auto& r = o.add_component<RectBox>();
+                          r.anchor_min = r.anchor_max = r.pivot = {1, 1};
+                          r.size = {10, 10};
+                      },
+                      "UI/Plain/Late", {1287, 723}}),
+    [](const auto& named) {
+        std::string n = named.param.what;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
 
 TEST(CanvasPlacement, ARootCanvasUnderAMovedParentStillCoversTheScreen) {
     test::FixtureWorld fx;
