@@ -20,6 +20,7 @@
 
 #include "app/command_line.h"
 #include "app/game_session.h"
+#include "bench/bare_bullet.h"
 #include "bench/result_reporter.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -248,24 +249,14 @@ const Recording& recording() {
     return rec;
 }
 
-struct BareBest {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct BareBest : bench::BareBulletWorld {
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     btBoxShape hook_shape;
     btCollisionObject hook;
-    std::vector<std::pair<const void*, const void*>> touching, last_touching;
     const std::vector<HookPose>& path;
     std::size_t frame = 0;
     long long enters = 0;
-
-    static constexpr int static_group = btBroadphaseProxy::StaticFilter;
-    static constexpr int sensor_group = btBroadphaseProxy::SensorTrigger;
-    static constexpr int moving_group = btBroadphaseProxy::KinematicFilter;
 
     explicit BareBest(const Recording& r) : hook_shape(r.hook_half), path(r.path) {
         world.setForceUpdateAllAabbs(false);
@@ -289,40 +280,15 @@ struct BareBest {
         world.addCollisionObject(&hook, sensor_group, static_group | sensor_group);
     }
 
-    void cast(const btVector3& from, const btVector3& to, std::size_t& hits) {
-        btCollisionWorld::AllHitsRayResultCallback cb(from, to);
-        cb.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
-        world.rayTest(from, to, cb);
-        hits += static_cast<std::size_t>(cb.m_collisionObjects.size());
-    }
-
     std::size_t run_frame() {
         const HookPose& p = path[frame++ % path.size()];
         hook.setWorldTransform(btTransform(btQuaternion::getIdentity(), detail::to_bt(p.hook)));
         world.performDiscreteCollisionDetection();
-        touching.clear();
-        const int n = dispatcher.getNumManifolds();
-        for (int i = 0; i < n; ++i) {
-            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            for (int k = 0; k < m->getNumContacts(); ++k)
-                if (m->getContactPoint(k).getDistance() <= 0) {
-                    touching.emplace_back(m->getBody0(), m->getBody1());
-                    break;
-                }
-        }
-        std::sort(touching.begin(), touching.end());
-        for (const auto& t : touching)
-            if (!std::binary_search(last_touching.begin(), last_touching.end(), t)) ++enters;
-        touching.swap(last_touching);
+        enters += count_new_touches();
         // The lift rule: up from the load and back, down from the crane and back.
-        std::size_t hits = 0;
         const btVector3 up(0, ray_length, 0);
         const btVector3 h = detail::to_bt(p.hook), d = detail::to_bt(p.down_from);
-        cast(h, h + up, hits);
-        cast(h + up, h, hits);
-        cast(d, d - up, hits);
-        cast(d - up, d, hits);
-        return hits;
+        return ray_hits(h, h + up) + ray_hits(h + up, h) + ray_hits(d, d - up) + ray_hits(d - up, d);
     }
 };
 
@@ -373,50 +339,15 @@ BENCHMARK(BM_MissionFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBestFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
 
-// Keeps the fastest repetition of each: on a shared machine the others measure the
-// neighbours as much as the code.
-class FastestRunReporter : public benchmark::ConsoleReporter {
-public:
-    FastestRunReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0 || r.error_occurred) continue;
-            const double s = r.real_accumulated_time / static_cast<double>(r.iterations);
-            auto [it, fresh] = seconds_.try_emplace(r.run_name.function_name, s);
-            if (!fresh && s < it->second) it->second = s;
-        }
-    }
-    double seconds(const std::string& name) const {
-        auto it = seconds_.find(name);
-        return it == seconds_.end() ? -1.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 }  // namespace crane
 
 int main(int argc, char** argv) {
     crane::Log::set_console(false);
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    auto given = [&](const char* flag) {
-        for (int i = 1; i < argc; ++i)
-            if (std::string(argv[i]).rfind(flag, 0) == 0) return true;
-        return false;
-    };
-    if (!given("--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions.data());
-    if (!given("--benchmark_enable_random_interleaving")) args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    if (!crane::bench::start_repeated(argc, argv, 5, true)) return 1;
     // Chosen before the clocks run, and named so the numbers can be read against it.
     std::printf("heaviest mission: %s\n", crane::heaviest().name().c_str());
-    crane::FastestRunReporter reporter;
+    crane::bench::ResultReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/bare_bullet.h"
 #include "bench/result_reporter.h"
 #include "engine/core/class_builder.h"
 #include "engine/core/log.h"
@@ -129,25 +130,14 @@ struct OurWorld {
 
 // ------------------------------------------------------------------ bare Bullet
 
-struct BareWorld {
+struct BareWorld : bench::BareBulletWorld {
     bool best;
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btBoxShape piece_shape{btVector3(1, 0.5f, 1)};
     btSphereShape hook_shape{0.75f};
     std::vector<std::unique_ptr<btCollisionObject>> pieces;
     btCollisionObject target, trigger, load;
-    std::vector<std::pair<const void*, const void*>> touching, last_touching;
     long long frame = 0;
     long long enters = 0;
-
-    // Filter groups for the best loop.
-    static constexpr int static_group = btBroadphaseProxy::StaticFilter;
-    static constexpr int sensor_group = btBroadphaseProxy::SensorTrigger;
-    static constexpr int moving_group = btBroadphaseProxy::KinematicFilter;
 
     BareWorld(int count, bool best_loop) : best(best_loop) {
         world.setForceUpdateAllAabbs(!best);
@@ -199,29 +189,10 @@ struct BareWorld {
             world.performDiscreteCollisionDetection();
         else
             world.stepSimulation(step_seconds, 1, step_seconds);
-        // The touching pairs of this step against the last one's.
-        touching.clear();
-        const int n = dispatcher.getNumManifolds();
-        for (int i = 0; i < n; ++i) {
-            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            for (int k = 0; k < m->getNumContacts(); ++k)
-                if (m->getContactPoint(k).getDistance() <= 0) {
-                    touching.emplace_back(m->getBody0(), m->getBody1());
-                    break;
-                }
-        }
-        std::sort(touching.begin(), touching.end());
-        for (const auto& p : touching)
-            if (!std::binary_search(last_touching.begin(), last_touching.end(), p)) ++enters;
-        touching.swap(last_touching);
+        enters += count_new_touches();
         const btVector3 bottom = detail::to_bt(h + ray_start);
-        btCollisionWorld::AllHitsRayResultCallback up(bottom, bottom + btVector3(0, 100, 0));
-        btCollisionWorld::AllHitsRayResultCallback down(detail::to_bt(h), detail::to_bt(h) - btVector3(0, 100, 0));
-        // Rays belong to every group, so the filter groups above leave them alone.
-        up.m_collisionFilterGroup = down.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
-        world.rayTest(up.m_rayFromWorld, up.m_rayToWorld, up);
-        world.rayTest(down.m_rayFromWorld, down.m_rayToWorld, down);
-        return static_cast<std::size_t>(up.m_collisionObjects.size() + down.m_collisionObjects.size());
+        return ray_hits(bottom, bottom + btVector3(0, 100, 0)) +
+               ray_hits(detail::to_bt(h), detail::to_bt(h) - btVector3(0, 100, 0));
     }
 };
 
@@ -252,52 +223,11 @@ BENCHMARK(BM_BareFrame<true>)->Name("BM_BareBest")->Arg(1000)->Arg(10000)->Unit(
 }  // namespace
 }  // namespace crane
 
-namespace {
-
-// Keeps the fastest repetition of each benchmark: on a shared machine the others
-// measure the neighbours as much as the code.
-class FastestRunReporter : public benchmark::ConsoleReporter {
-public:
-    // Plain text: the RESULT lines follow the table and must start clean.
-    FastestRunReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-            const double s = r.real_accumulated_time / static_cast<double>(r.iterations);
-            auto [it, fresh] = seconds_.try_emplace(r.run_name.function_name + "/" + r.run_name.args, s);
-            if (!fresh && s < it->second) it->second = s;
-        }
-    }
-    double seconds(const std::string& name) const {
-        auto it = seconds_.find(name);
-        return it == seconds_.end() ? -1.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
     crane::Log::set_console(false);
-    // Repeated and interleaved unless told otherwise, so that the loops compared meet
-    // the same load.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    auto given = [&](const char* flag) {
-        for (int i = 1; i < argc; ++i)
-            if (std::string(argv[i]).rfind(flag, 0) == 0) return true;
-        return false;
-    };
-    if (!given("--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions.data());
-    if (!given("--benchmark_enable_random_interleaving")) args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    FastestRunReporter reporter;
+    // Repeated and interleaved, so that the loops compared meet the same load.
+    if (!crane::bench::start_repeated(argc, argv, 5, true)) return 1;
+    crane::bench::ResultReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -240,8 +240,8 @@ int main(int argc, char** argv) {
             if (!shown->view->screenshot(file, why)) std::fprintf(stderr, "bench_render: %s\n", why.c_str());
         }
     }
-    const double heavy = reporter.seconds("BM_RenderFrameHeavyScene/min_time:3.000");
-    const double mission = reporter.seconds("BM_RenderFrameBaseMission/min_time:3.000");
+    const double heavy = reporter.seconds("BM_RenderFrameHeavyScene");
+    const double mission = reporter.seconds("BM_RenderFrameBaseMission");
     crane::bench::print_result("render_frame_heavy_scene", heavy < 0 ? heavy : heavy * 1e3, "ms");
     crane::print_stats("render_heavy_scene", crane::heavy.get());
     crane::bench::print_result("render_frame_base_mission", mission < 0 ? mission : mission * 1e3, "ms");

@@ -90,43 +90,13 @@ void BM_StepAfterWrite4x4(benchmark::State& state) {
 }
 BENCHMARK(BM_StepAfterWrite4x4)->Unit(benchmark::kMicrosecond);
 
-// The fastest repetition of each benchmark, in plain text so the RESULT lines start
-// clean.
-class FastestRunReporter : public benchmark::ConsoleReporter {
-public:
-    FastestRunReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-            const double s = r.real_accumulated_time / static_cast<double>(r.iterations);
-            auto [it, fresh] = seconds_.try_emplace(r.run_name.function_name, s);
-            if (!fresh && s < it->second) it->second = s;
-        }
-    }
-    double seconds(const std::string& name) const {
-        auto it = seconds_.find(name);
-        return it == seconds_.end() ? -1.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 }  // namespace crane
 
 int main(int argc, char** argv) {
     crane::Log::set_console(false);
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=3";
-    bool given = false;
-    for (int i = 1; i < argc; ++i) given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
-    if (!given) args.insert(args.begin() + 1, repetitions.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    crane::FastestRunReporter reporter;
+    if (!crane::bench::start_repeated(argc, argv, 3, false)) return 1;
+    crane::bench::ResultReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     using crane::bench::print_result;
