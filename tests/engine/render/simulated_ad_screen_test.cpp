@@ -18,7 +18,7 @@
 #include "engine/render/simulated_ad_screen.h"
 #include "engine/ui/rect_box.h"
 #include "tests/engine/render/render_probe.h"
-#include "tests/engine/render/xvfb_display.h"
+#include "tests/engine/render/virtual_display_suite.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
 
@@ -40,25 +40,11 @@ std::string game_scene() {
 
 constexpr int display_frames = 210;  // 3.5 s at 60 frames a second
 
-class SimulatedAdWindow : public ::testing::Test {
+class SimulatedAdWindow : public test::VirtualDisplaySuite {
 protected:
-    static void SetUpTestSuite() {
-        if (test::XvfbDisplay::program().empty()) return;
-        test::use_software_rendering();
-        display_ = new test::XvfbDisplay();
-        if (!display_->start(start_error_)) {
-            delete display_;
-            display_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-
     void SetUp() override {
-        if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-        ASSERT_NE(display_, nullptr) << start_error_;
+        VirtualDisplaySuite::SetUp();
+        if (!display_ready()) return;
         dir_ = test::fresh_temp_dir("simulated-ad");
         fx_.set_profile_json(R"({"ads": {"simulation": {"load_latency_frames": 2, "display_frames": )" +
                              std::to_string(display_frames) + "}}}");
@@ -145,8 +131,6 @@ protected:
         return b ? b->get_component<ui::RectBox>()->screen_rect().centre() : Vec2(0);
     }
 
-    static test::XvfbDisplay* display_;
-    static std::string start_error_;
     std::string dir_;
     test::FixtureWorld fx_;
     std::unique_ptr<render::GameView> view_;
@@ -155,8 +139,6 @@ protected:
     std::vector<std::string> events_;
 };
 
-test::XvfbDisplay* SimulatedAdWindow::display_ = nullptr;
-std::string SimulatedAdWindow::start_error_;
 
 bool blue_button(Vec3 c) { return c.b > 180 && c.r < 60; }
 bool dark_backdrop(Vec3 c) { return c.r < 70 && c.g < 70 && c.b < 80 && std::abs(c.b - c.r) < 25; }

@@ -23,7 +23,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "tests/engine/render/render_probe.h"
-#include "tests/engine/render/xvfb_display.h"
+#include "tests/engine/render/virtual_display_suite.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
 
@@ -59,25 +59,11 @@ std::string fixture_scene(bool with_probe = true) {
   {"name": "Events", "components": [{"type": "EventDispatcher"}]}]})";
 }
 
-class GameWindowTest : public ::testing::Test {
+class GameWindowTest : public test::VirtualDisplaySuite {
 protected:
-    static void SetUpTestSuite() {
-        if (test::XvfbDisplay::program().empty()) return;
-        test::use_software_rendering();
-        display_ = new test::XvfbDisplay();
-        if (!display_->start(start_error_)) {
-            delete display_;
-            display_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-
     void SetUp() override {
-        if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-        ASSERT_NE(display_, nullptr) << start_error_;
+        VirtualDisplaySuite::SetUp();
+        if (!display_ready()) return;
         dir_ = test::fresh_temp_dir("render-window");
         const auto textures = std::filesystem::path(dir_) / "assets" / "textures";
         std::filesystem::create_directories(textures);
@@ -162,16 +148,12 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
 
-    static test::XvfbDisplay* display_;
-    static std::string start_error_;
     std::string dir_;
     test::FixtureWorld fx_;
     std::unique_ptr<render::GameView> view_;
     RenderTestProbe* probe_ = nullptr;
 };
 
-test::XvfbDisplay* GameWindowTest::display_ = nullptr;
-std::string GameWindowTest::start_error_;
 
 bool reddish(Vec3 c) { return c.r > 150 && c.g < 70 && c.b < 70; }
 bool greenish(Vec3 c) { return c.g > c.r * 1.3f && c.g > c.b * 1.3f && c.g > 40; }
