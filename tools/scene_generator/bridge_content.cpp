@@ -722,8 +722,9 @@ std::string menu_scene() {
 
 std::string reward_template() {
     // Each press of the reward button copies this; the copy asks for the advertisement
-    // and pays the menu it finds when the reward is earned.
-    json root = object("bridge_reward");
+    // and pays the menu it finds when the reward is earned. A canvas of its own, since
+    // the copy lands at the scene's root: over the menu, under the advertisement.
+    json root = canvas("bridge_reward", 20);
     add_component(root, component("BB_RewardRequest"));
     add_child(root, label("Note", "Watch an advertisement for 500 money", 640, 120, 600, 60, 24));
     return root.dump(1) + "\n";
