@@ -666,6 +666,10 @@ std::string menu_scene() {
         add_child(btn, panel("Open", 0, 0, 136, 136, "Bridge" + std::to_string(b), centre));
         json locked = panel("Locked", 0, 0, 136, 136, "BridgeLocked", centre);
         inactive(locked);
+        tint(locked, 0.62, 0.64, 0.7);
+        json state = label("State", "Locked", 0, 8, 120, 30, 22, centre);
+        let_pointer_through(state);
+        add_child(locked, state);
         json buy = button("Buy", 0, -40, 126, 44, {menu_call("Butt_BuyBridge", b)}, "ButtonBuy", centre);
         json price = label("Price", "Buy " + std::to_string(prices[b]), 0, 0, 120, 40, 22, centre);
         let_pointer_through(price);
@@ -699,6 +703,7 @@ std::string menu_scene() {
         add_child(btn, panel("Stars", 0, -32, 90, 28, "Stars0", centre));
         json locked = panel("Locked", 0, 0, 104, 104, "LevelLocked", centre);
         inactive(locked);
+        tint(locked, 0.62, 0.64, 0.7);
         add_child(locked, caption("Locked", 22));
         add_child(btn, locked);
         add_child(levels, btn);

@@ -133,6 +133,12 @@ inline json caption(const std::string& text, int font_size = 28) {
     return o;
 }
 // Words over a button that leave the pointer to the button.
+// Tints an object's picture (its stand-in too), e.g. to grey out a locked look.
+inline json& tint(json& o, double r, double g, double b) {
+    for (auto& c : o["components"])
+        if (c["type"] == "Image") c["colour"] = json::array({r, g, b, 1.0});
+    return o;
+}
 inline json& let_pointer_through(json& label_object) {
     for (auto& c : label_object["components"])
         if (c["type"] == "Text") c["raycast_target"] = false;
