@@ -17,6 +17,13 @@ SpriteStandIn sprite_stand_in(std::string_view name) {
             s.shape = SpriteStandIn::Shape::disc;
             return s;
         }
+    constexpr std::string_view stars = "Stars";
+    if (name.size() == stars.size() + 1 && name.substr(0, stars.size()) == stars && name.back() >= '0' &&
+        name.back() <= '0' + SpriteStandIn::star_slots) {
+        s.shape = SpriteStandIn::Shape::stars;
+        s.stars = name.back() - '0';
+        return s;
+    }
     s.shape = SpriteStandIn::Shape::panel;
     constexpr std::string_view prefix = "Button";
     if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix) {

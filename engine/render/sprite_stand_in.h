@@ -3,16 +3,19 @@
 // a game without its artwork is still playable: a disc for joystick parts ("Joystick",
 // "Knob" or "Stick" in the name), otherwise a light panel with a dark edge; a sprite
 // named "ButtonSomething" also carries "Something" as its label, words split at capitals
-// ("ButtonHookUp" reads "Hook Up"), unless its object has a Text of its own.
+// ("ButtonHookUp" reads "Hook Up"), unless its object has a Text of its own. "Stars0"
+// to "Stars3" draw a row of three stars with that many filled.
 #include <string>
 #include <string_view>
 
 namespace crane::render {
 
 struct SpriteStandIn {
-    enum class Shape { picture_or_colour, panel, disc };
+    enum class Shape { picture_or_colour, panel, disc, stars };
+    static constexpr int star_slots = 3;
     Shape shape = Shape::picture_or_colour;
     std::string label;
+    int stars = 0;  // filled, for Shape::stars
 };
 
 // For a sprite name with no picture file.

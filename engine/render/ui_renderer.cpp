@@ -179,6 +179,31 @@ void UiRenderer::add_object(const SceneObject& o, int sort) {
                                            {at(a0, edge), plain_uv, rim}, {at(a0, 1), plain_uv, rim}, {at(a1, 1), plain_uv, rim},
                                            {at(a0, edge), plain_uv, rim}, {at(a1, 1), plain_uv, rim}, {at(a1, edge), plain_uv, rim}});
             }
+        } else if (stand_in.shape == SpriteStandIn::Shape::stars) {
+            // Five-pointed stars side by side, each a dark star with its fill a little inside.
+            const Vec2 size = hi - lo;
+            const float slot = size.x / SpriteStandIn::star_slots;
+            const float r = std::max(std::min(slot, size.y) * 0.45f, 1.0f);
+            const float scale = std::max(glm::length(Vec3(m[0])), 1e-3f);
+            const float rim = std::min(2.5f / scale, r * 0.3f);
+            auto star = [&](Vec2 c, float outer, uint32_t fill) {
+                auto point = [&](int k) {
+                    const float a = pi * 0.5f + pi * static_cast<float>(k) / 5.0f;
+                    const float radius = k % 2 == 0 ? outer : outer * 0.45f;
+                    return Vec2(m * Vec4(c + radius * Vec2(std::cos(a), std::sin(a)), 0, 1));
+                };
+                const Vec2 centre = Vec2(m * Vec4(c, 0, 1));
+                for (int k = 0; k < 10; ++k)
+                    add_vertices(sort, plain, {{centre, plain_uv, fill}, {point(k), plain_uv, fill}, {point(k + 1), plain_uv, fill}});
+            };
+            const uint32_t edge = pack_colour(colour * Vec4(0.30f, 0.26f, 0.12f, 1.0f));
+            const uint32_t lit = pack_colour(colour * Vec4(1.0f, 0.80f, 0.18f, 1.0f));
+            const uint32_t unlit = pack_colour(colour * Vec4(0.62f, 0.64f, 0.70f, 1.0f));
+            for (int i = 0; i < SpriteStandIn::star_slots; ++i) {
+                const Vec2 c(lo.x + slot * (static_cast<float>(i) + 0.5f), (lo.y + hi.y) * 0.5f - r * 0.05f);
+                star(c, r, edge);
+                star(c, r - rim, i < stand_in.stars ? lit : unlit);
+            }
         } else if (stand_in.shape == SpriteStandIn::Shape::panel) {
             // A light face inside a dark edge of about three pixels.
             const float scale = std::max(glm::length(Vec3(m[0])), 1e-3f);

@@ -93,7 +93,12 @@ TEST(SpriteStandIns, ShapesAndLabelsFromTheName) {
         const char* name;
         S shape;
         const char* label;
+        int stars = 0;
     } cases[] = {
+        {"Stars0", S::stars, "", 0},
+        {"Stars3", S::stars, "", 3},
+        {"Stars4", S::panel, ""},  // more than the row holds: a plain panel
+        {"Stars", S::panel, ""},
         {"ButtonHookUp", S::panel, "Hook Up"},
         {"ButtonOk", S::panel, "Ok"},
         {"ButtonMove_Forward", S::panel, "Move Forward"},
@@ -109,6 +114,7 @@ TEST(SpriteStandIns, ShapesAndLabelsFromTheName) {
         const SpriteStandIn s = sprite_stand_in(c.name);
         EXPECT_EQ(s.shape, c.shape) << c.name;
         EXPECT_EQ(s.label, c.label) << c.name;
+        EXPECT_EQ(s.stars, c.stars) << c.name;
     }
 }
 
