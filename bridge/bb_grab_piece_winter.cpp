@@ -4,29 +4,12 @@
 #include "bridge/bb_mission_manager_winter.h"
 #include "bridge/mission_pieces.h"
 #include "engine/core/class_builder.h"
-#include "engine/core/log.h"
 #include "engine/physics/collider.h"
 
 namespace crane {
 
 void BB_GrabPiece_Winter::on_trigger_enter(Collider& C) {
-    if (!MM) return;
-    SceneObject& hook = object();
-    if (SceneObject* piece = free_piece_touched(*MM, C)) {
-        Log::info(grab_log_line(C));
-        Log::info(mesh_centre_log_line(hang_centred(*piece, hook)));
-        GrabSomething = true;
-        if (BBH) BBH->Offset = load_height(*piece);
-        piece->set_layer(hanging_piece_layer);
-    }
-    if (GrabSomething && active_target_touched(*MM, C)) {
-        SceneObject* piece = MM->SinglePiece.get();
-        release_hook_children(hook);
-        if (piece) set_onto_target(*piece, C.transform());
-        GrabSomething = false;
-        MM->PiecePlaced();
-        if (BBH) BBH->Offset = 0;
-    }
+    if (MM) grab_centred_or_set_down(object(), *MM, BBH.get(), GrabSomething, C);
 }
 
 void BB_GrabPiece_Winter::describe(ClassBuilder<BB_GrabPiece_Winter>& c) {

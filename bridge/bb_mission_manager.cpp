@@ -48,21 +48,13 @@ void BB_MissionManager::on_start() {
 }
 
 void BB_MissionManager::InitializeMission() {
-    const Level* level = find_mission_level(levels(), CurrentBridge, CurrentLevel);
-    if (!level) {
-        leave_unknown_mission(world(), "BB_MissionManager", CurrentBridge, CurrentLevel);
-        return;
-    }
-    Targets = this->*(level->list);
-    SpawnPlaceIndex = level->spawn_place;
+    const Level* level = begin_mission(*this, levels(), "BB_MissionManager", CurrentBridge, CurrentLevel, Targets,
+                                       SpawnPlaceIndex);
+    if (!level) return;
     show_greetings(GreetingsPanel, CurrentBridge, CurrentLevel);
 
     if (!place_at_spawn(Crane, CraneSpawnPoints, SpawnPlaceIndex, "BB_MissionManager")) return;
-    if (!open_target_list(Targets)) {
-        Log::warning("BB_MissionManager: the target list of bridge " + std::to_string(CurrentBridge) + ", level " +
-                     std::to_string(CurrentLevel) + " is empty");
-        return;
-    }
+    if (!open_mission_targets(Targets, "BB_MissionManager", CurrentBridge, CurrentLevel)) return;
 
     SceneObject& first = *Targets.front();
     SinglePiece = &make_free_piece(first, above_crane(*Crane, piece_along_crane_up, piece_along_world_up));

@@ -52,23 +52,15 @@ void BB_MissionManager_Islands::on_start() {
 }
 
 void BB_MissionManager_Islands::InitializeMission() {
-    const Level* level = find_mission_level(levels(), CurrentBridge, CurrentLevel);
-    if (!level) {
-        leave_unknown_mission(world(), "BB_MissionManager_Islands", CurrentBridge, CurrentLevel);
-        return;
-    }
-    Targets = this->*(level->list);
-    SpawnPlaceIndex = level->spawn_place;
+    const Level* level = begin_mission(*this, levels(), "BB_MissionManager_Islands", CurrentBridge, CurrentLevel, Targets,
+                                       SpawnPlaceIndex);
+    if (!level) return;
     if (level->derek_crane) SetActiveDerekCrane();
     show_greetings(GreetingsPanel, CurrentBridge, CurrentLevel);
 
     if (!place_at_spawn(Crane, CraneSpawnPoints, SpawnPlaceIndex, "BB_MissionManager_Islands")) return;
     if (!place_at_spawn(Barge, BargePlaces, SpawnPlaceIndex, "BB_MissionManager_Islands")) return;
-    if (!open_target_list(Targets)) {
-        Log::warning("BB_MissionManager_Islands: the target list of bridge " + std::to_string(CurrentBridge) +
-                     ", level " + std::to_string(CurrentLevel) + " is empty");
-        return;
-    }
+    if (!open_mission_targets(Targets, "BB_MissionManager_Islands", CurrentBridge, CurrentLevel)) return;
 
     SceneObject& first = *Targets.front();
     SceneObject& piece = make_free_piece(first, Barge->transform().position(), Barge.get());

@@ -95,25 +95,17 @@ void BB_MissionManagerNew::on_start() {
 }
 
 void BB_MissionManagerNew::InitializeMission() {
-    const Level* level = find_mission_level(levels(), CurrentBridge, CurrentLevel);
-    if (!level) {
-        leave_unknown_mission(world(), "BB_MissionManagerNew", CurrentBridge, CurrentLevel);
-        return;
-    }
+    const Level* level = begin_mission(*this, levels(), "BB_MissionManagerNew", CurrentBridge, CurrentLevel, Targets,
+                                       SpawnPlaceIndex);
+    if (!level) return;
     show_earlier_levels_built(*this, levels(), *level);
-    Targets = this->*(level->list);
-    SpawnPlaceIndex = level->spawn_place;
     if (level->tutor_panel >= 0) show_listed(TutorsPanel, level->tutor_panel);
     if (level->pieces_shown >= 0)
         if (auto* shower = world().find_component<PieseShower>()) shower->Show(level->pieces_shown);
 
     if (disabler) disabler->Show(SpawnPlaceIndex);
     if (!place_at_spawn(Crane, CraneSpawnPoints, SpawnPlaceIndex, "BB_MissionManagerNew")) return;
-    if (!open_target_list(Targets)) {
-        Log::warning("BB_MissionManagerNew: the target list of bridge " + std::to_string(CurrentBridge) +
-                     ", level " + std::to_string(CurrentLevel) + " is empty");
-        return;
-    }
+    if (!open_mission_targets(Targets, "BB_MissionManagerNew", CurrentBridge, CurrentLevel)) return;
 
     SceneObject& first = *Targets.front();
     SceneObject& piece = make_free_piece(first, above_crane(*Crane, piece_along_crane_up, piece_along_world_up));

@@ -51,21 +51,13 @@ void BB_MissionManager_Winter::on_start() {
 }
 
 void BB_MissionManager_Winter::InitializeMission() {
-    const Level* level = find_mission_level(levels(), CurrentBridge, CurrentLevel);
-    if (!level) {
-        leave_unknown_mission(world(), "BB_MissionManager_Winter", CurrentBridge, CurrentLevel);
-        return;
-    }
-    Targets = this->*(level->list);
-    SpawnPlaceIndex = level->spawn_place;
+    const Level* level = begin_mission(*this, levels(), "BB_MissionManager_Winter", CurrentBridge, CurrentLevel, Targets,
+                                       SpawnPlaceIndex);
+    if (!level) return;
     show_greetings(GreetingsPanel, CurrentBridge, CurrentLevel);
 
     if (!place_at_spawn(Crane, CraneSpawnPoints, SpawnPlaceIndex, "BB_MissionManager_Winter")) return;
-    if (!open_target_list(Targets)) {
-        Log::warning("BB_MissionManager_Winter: the target list of bridge " + std::to_string(CurrentBridge) +
-                     ", level " + std::to_string(CurrentLevel) + " is empty");
-        return;
-    }
+    if (!open_mission_targets(Targets, "BB_MissionManager_Winter", CurrentBridge, CurrentLevel)) return;
 
     SceneObject& first = *Targets.front();
     SceneObject& piece = make_free_piece(first, Crane->transform().position());

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bridge/mission_flow.h"
+#include "bridge/mission_pieces.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -35,6 +36,13 @@ void leave_unknown_mission(World& world, std::string_view manager, int bridge, i
     Log::warning(std::string(manager) + " has no mission for bridge " + std::to_string(bridge) + ", level " +
                  std::to_string(level) + "; back to the menu");
     leave_mission(world, menu_scene_index);
+}
+
+bool open_mission_targets(const MissionTargetList& targets, std::string_view manager, int bridge, int level) {
+    if (open_target_list(targets)) return true;
+    Log::warning(std::string(manager) + ": the target list of bridge " + std::to_string(bridge) + ", level " +
+                 std::to_string(level) + " is empty");
+    return false;
 }
 
 }  // namespace crane

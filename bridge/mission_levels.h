@@ -82,4 +82,23 @@ void show_greetings(const Handle<SceneObject>& panel, int bridge, int level);
 // A (bridge, level) pair that the table does not know: says so and returns to the menu.
 void leave_unknown_mission(World& world, std::string_view manager, int bridge, int level);
 
+// The row of (bridge, level), its target list and spawn place copied out; null, after
+// leaving for the menu, when the table does not know it.
+template <class M>
+const MissionLevel<M>* begin_mission(M& manager, std::span<const MissionLevel<M>> table, std::string_view name,
+                                     int bridge, int level, MissionTargetList& targets, int& spawn_place) {
+    const MissionLevel<M>* row = find_mission_level(table, bridge, level);
+    if (!row) {
+        leave_unknown_mission(manager.world(), name, bridge, level);
+        return nullptr;
+    }
+    targets = manager.*(row->list);
+    spawn_place = row->spawn_place;
+    return row;
+}
+
+// Opens the target list (see open_target_list); false, with a warning naming the manager
+// and the mission, when it is empty.
+bool open_mission_targets(const MissionTargetList& targets, std::string_view manager, int bridge, int level);
+
 }  // namespace crane

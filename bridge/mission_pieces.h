@@ -7,12 +7,12 @@
 
 #include "engine/core/asset_ref.h"
 #include "engine/core/handle.h"
+#include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
 
 namespace crane {
-
-class Collider;
 
 // Pieces are modelled in mesh units.
 inline constexpr float mesh_to_world = 0.0075f;
@@ -83,6 +83,27 @@ bool active_target_touched(const M& manager, const Collider& collider) {
     const int i = manager.CurrentTarget;
     return i >= 0 && i < static_cast<int>(manager.Targets.size()) &&
            collider_of(collider, manager.Targets[static_cast<std::size_t>(i)]);
+}
+
+// A hook that hangs the free piece centred below itself and tells its crane the load's
+// height (`Offset`) until the piece is set onto the active target.
+template <class M, class Crane>
+void grab_centred_or_set_down(SceneObject& hook, M& manager, Crane* crane, bool& grabbing, const Collider& collider) {
+    if (SceneObject* piece = free_piece_touched(manager, collider)) {
+        Log::info(grab_log_line(collider));
+        Log::info(mesh_centre_log_line(hang_centred(*piece, hook)));
+        grabbing = true;
+        if (crane) crane->Offset = load_height(*piece);
+        piece->set_layer(hanging_piece_layer);
+    }
+    if (grabbing && active_target_touched(manager, collider)) {
+        SceneObject* piece = manager.SinglePiece.get();
+        release_hook_children(hook);
+        if (piece) set_onto_target(*piece, collider.transform());
+        grabbing = false;
+        manager.PiecePlaced();
+        if (crane) crane->Offset = 0;
+    }
 }
 
 }  // namespace crane
