@@ -164,6 +164,21 @@ void add_views_and_camera(json& crane, const std::array<V3, 4>& view_at, const s
     add_child(crane, camera);
 }
 
+// A crane's hook: a steel block moved by its crane, with the trigger that finds pieces.
+json hook_body(const std::string& name, V3 local, V3 turn = {}) {
+    json hook = object(name, local, turn);
+    add_box(hook, {0.8, 0.6, 0.8}, {}, "Steel", false);
+    json body = component("PhysicsBody");
+    body["kinematic"] = true;
+    body["use_gravity"] = false;
+    add_component(hook, body);
+    json trigger = component("CollisionBox");
+    trigger["size"] = vec({0.8, 0.8, 0.8});
+    trigger["trigger"] = true;
+    add_component(hook, trigger);
+    return hook;
+}
+
 json truck_crane(const Location& loc, V3 at) {
     json crane = object("Crane", at);
     json rot = component("BB_CarCraneRotation");
@@ -197,16 +212,7 @@ json truck_crane(const Location& loc, V3 at) {
     add_child(base, arm);
     add_child(crane, base);
 
-    json hook = object("Hook", truck_tip_start() - V3{0, truck_start_rope, 0});
-    add_box(hook, {0.8, 0.6, 0.8}, {}, "Steel", false);
-    json body_c = component("PhysicsBody");
-    body_c["kinematic"] = true;
-    body_c["use_gravity"] = false;
-    add_component(hook, body_c);
-    json trigger = component("CollisionBox");
-    trigger["size"] = vec({0.8, 0.8, 0.8});
-    trigger["trigger"] = true;
-    add_component(hook, trigger);
+    json hook = hook_body("Hook", truck_tip_start() - V3{0, truck_start_rope, 0});
     json hp = component("BB_HookPosition");
     hp["CopySource"] = "Crane/Base/Arm/Tip";
     hp["DistanceLimitMax"] = rope_max;
@@ -1002,16 +1008,7 @@ std::vector<IslandLevel> island_levels() {
 }
 
 json hook_object(const std::string& name, V3 local, V3 turn, const std::string& camera_mount) {
-    json hook = object(name, local, turn);
-    add_box(hook, {0.8, 0.6, 0.8}, {}, "Steel", false);
-    json body = component("PhysicsBody");
-    body["kinematic"] = true;
-    body["use_gravity"] = false;
-    add_component(hook, body);
-    json trigger = component("CollisionBox");
-    trigger["size"] = vec({0.8, 0.8, 0.8});
-    trigger["trigger"] = true;
-    add_component(hook, trigger);
+    json hook = hook_body(name, local, turn);
     json grab = component("BB_GrabPiece_Islands");
     grab["MM"] = "Mission";
     grab["CameraPlaceChildren"] = camera_mount;
