@@ -1,10 +1,11 @@
 // The heaviest bridge mission as the game plays it headless: its scene loaded through the
-// router's choice of level, the autopilot's flight through the virtual axes replayed
-// (so its own looking about stays out), one physics step a frame. Beside it the best bare Bullet loop we know (from the physics
-// benchmark: static pieces asleep and out of the bounds update, collision detection
-// alone, filter groups keeping out pairs that cannot report) over the same colliders,
-// with the hook's trigger run along the path the crane took and the same four rays a
-// step that the hook's lift rule casts. And the scene's load: file to first frame.
+// router's choice of level, the autopilot's flight through the virtual axes replayed (so
+// its own looking about stays out), one physics step a frame. Beside it the best bare
+// Bullet loop we know (from the physics benchmark: static pieces asleep and out of the
+// bounds update, collision detection alone, filter groups keeping out pairs that cannot
+// report) over the same colliders, with the hook's trigger run along the path the crane
+// took and the same four rays a step that the hook's lift rule casts. And the scene's
+// load: file to first frame.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

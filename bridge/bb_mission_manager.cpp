@@ -48,8 +48,8 @@ void BB_MissionManager::on_start() {
 }
 
 void BB_MissionManager::InitializeMission() {
-    const Level* level = begin_mission(*this, levels(), "BB_MissionManager", CurrentBridge, CurrentLevel, Targets,
-                                       SpawnPlaceIndex);
+    const Level* level =
+        begin_mission(*this, levels(), "BB_MissionManager", CurrentBridge, CurrentLevel, Targets, SpawnPlaceIndex);
     if (!level) return;
     show_greetings(GreetingsPanel, CurrentBridge, CurrentLevel);
 

@@ -52,8 +52,9 @@ void BB_MissionManager_Islands::on_start() {
 }
 
 void BB_MissionManager_Islands::InitializeMission() {
-    const Level* level = begin_mission(*this, levels(), "BB_MissionManager_Islands", CurrentBridge, CurrentLevel, Targets,
-                                       SpawnPlaceIndex);
+    const Level* level =
+        begin_mission(*this, levels(), "BB_MissionManager_Islands", CurrentBridge, CurrentLevel, Targets,
+                      SpawnPlaceIndex);
     if (!level) return;
     if (level->derek_crane) SetActiveDerekCrane();
     show_greetings(GreetingsPanel, CurrentBridge, CurrentLevel);

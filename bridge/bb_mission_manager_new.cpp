@@ -95,8 +95,8 @@ void BB_MissionManagerNew::on_start() {
 }
 
 void BB_MissionManagerNew::InitializeMission() {
-    const Level* level = begin_mission(*this, levels(), "BB_MissionManagerNew", CurrentBridge, CurrentLevel, Targets,
-                                       SpawnPlaceIndex);
+    const Level* level =
+        begin_mission(*this, levels(), "BB_MissionManagerNew", CurrentBridge, CurrentLevel, Targets, SpawnPlaceIndex);
     if (!level) return;
     show_earlier_levels_built(*this, levels(), *level);
     if (level->tutor_panel >= 0) show_listed(TutorsPanel, level->tutor_panel);

@@ -51,8 +51,9 @@ void BB_MissionManager_Winter::on_start() {
 }
 
 void BB_MissionManager_Winter::InitializeMission() {
-    const Level* level = begin_mission(*this, levels(), "BB_MissionManager_Winter", CurrentBridge, CurrentLevel, Targets,
-                                       SpawnPlaceIndex);
+    const Level* level =
+        begin_mission(*this, levels(), "BB_MissionManager_Winter", CurrentBridge, CurrentLevel, Targets,
+                      SpawnPlaceIndex);
     if (!level) return;
     show_greetings(GreetingsPanel, CurrentBridge, CurrentLevel);
 

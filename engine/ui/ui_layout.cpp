@@ -114,9 +114,10 @@ bool UiLayout::still_laid_out(const Canvas& c, Vec2 size) {
     for (const Canvas::LaidOutBox& b : c.laid_out_) {
         const RectBox& r = *b.box;
         const Vec3& lp = b.transform->local_position();
-        const std::uint64_t changed = (bits(Vec2(lp)) ^ bits(b.written)) | (bits(r.anchor_min) ^ bits(b.fields[0])) |
-                                      (bits(r.anchor_max) ^ bits(b.fields[1])) | (bits(r.pivot) ^ bits(b.fields[2])) |
-                                      (bits(r.anchored_position) ^ bits(b.fields[3])) | (bits(r.size) ^ bits(b.fields[4]));
+        const std::uint64_t changed =
+            (bits(Vec2(lp)) ^ bits(b.written)) | (bits(r.anchor_min) ^ bits(b.fields[0])) |
+            (bits(r.anchor_max) ^ bits(b.fields[1])) | (bits(r.pivot) ^ bits(b.fields[2])) |
+            (bits(r.anchored_position) ^ bits(b.fields[3])) | (bits(r.size) ^ bits(b.fields[4]));
         if (changed) return false;
     }
     return true;
