@@ -11,7 +11,10 @@ uint64_t g_stamp = 0;
 
 Transform::Transform() { touch(); }
 
-void Transform::touch() { stamp_ = ++g_stamp; }
+void Transform::touch() {
+    stamp_ = ++g_stamp;
+    for (Transform* t = this; t; t = t->parent()) t->subtree_stamp_ = stamp_;
+}
 
 uint64_t Transform::change_stamp() const {
     uint64_t s = stamp_;

@@ -57,6 +57,9 @@ public:
     uint64_t change_stamp() const;
     // This transform's own part of it, ancestors left out.
     uint64_t own_change_stamp() const { return stamp_; }
+    // Grows whenever this transform or one below it changes (not when a subtree is merely
+    // moved under it): lets a follower of many objects below one root skip them all.
+    uint64_t subtree_stamp() const { return subtree_stamp_; }
 
 private:
     friend class World;
@@ -67,6 +70,7 @@ private:
     Quat local_rotation_{1, 0, 0, 0};
     Vec3 local_scale_{1, 1, 1};
     uint64_t stamp_ = 0;
+    uint64_t subtree_stamp_ = 0;
 };
 
 }  // namespace crane

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -266,6 +267,7 @@ bool PhysicsWorld::pair_allowed_now(const btCollisionObject& a, const btCollisio
 void PhysicsWorld::add_sync(const Transform& t, ColliderSlot* c, BodySlot* b, std::size_t& index_out) {
     index_out = sync_.size();
     sync_.push_back(SyncEntry{&t, t.change_stamp(), c, b});
+    sync_groups_stale_ = true;
 }
 
 void PhysicsWorld::remove_sync(std::size_t index) {
@@ -275,6 +277,7 @@ void PhysicsWorld::remove_sync(std::size_t index) {
         if (sync_[index].body) sync_[index].body->sync_index = index;
     }
     sync_.pop_back();
+    sync_groups_stale_ = true;
 }
 
 BodySlot* PhysicsWorld::find_owner(const SceneObject& object) const {
@@ -825,35 +828,67 @@ std::size_t PhysicsWorld::holding_joint_count() const {
 
 // ---------------------------------------------------------------- stepping
 
+void PhysicsWorld::group_sync_entries() {
+    std::vector<std::pair<const Transform*, std::uint32_t>> by_root;
+    by_root.reserve(sync_.size());
+    for (std::uint32_t i = 0; i < sync_.size(); ++i) {
+        const Transform* root = sync_[i].transform;
+        while (const Transform* p = root->parent()) root = p;
+        by_root.emplace_back(root, i);
+    }
+    // Entry order kept within a root, and the roots in the order of their first entries.
+    std::stable_sort(by_root.begin(), by_root.end(),
+                     [](const auto& a, const auto& b) { return std::less<const Transform*>()(a.first, b.first); });
+    sync_groups_.clear();
+    sync_order_.clear();
+    for (std::size_t i = 0; i < by_root.size(); ++i) {
+        if (i == 0 || by_root[i].first != by_root[i - 1].first)
+            sync_groups_.push_back({by_root[i].first, 0, static_cast<std::uint32_t>(i), 0});
+        ++sync_groups_.back().count;
+        sync_order_.push_back(by_root[i].second);
+    }
+    std::sort(sync_groups_.begin(), sync_groups_.end(), [&](const SyncGroup& a, const SyncGroup& b) {
+        return sync_order_[a.first] < sync_order_[b.first];
+    });
+    sync_groups_structure_ = SceneObject::structure_stamp();
+    sync_groups_stale_ = false;
+}
+
 void PhysicsWorld::poll_transforms() {
-    // Most entries have not moved; the cost is fetching their stamps from memory, so
-    // ask for those a few entries ahead. A transform lives inside its object, next to
-    // the parent link its stamp walks through.
+    if (sync_groups_stale_ || sync_groups_structure_ != SceneObject::structure_stamp()) group_sync_entries();
+    // Within a tree that moved, most entries have not; the cost is fetching their stamps
+    // from memory, so ask for those a few entries ahead. A transform lives inside its
+    // object, next to the parent link its stamp walks through.
     constexpr std::size_t ahead = 12;
-    const std::size_t n = sync_.size();
-    const Transform* last_parent = nullptr;
-    std::uint64_t parent_stamp = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + ahead < n) {
-            const auto t = reinterpret_cast<std::uintptr_t>(sync_[i + ahead].transform);
-            __builtin_prefetch(reinterpret_cast<const void*>(t - 16));
-            __builtin_prefetch(reinterpret_cast<const void*>(t + 48));
-            __builtin_prefetch(reinterpret_cast<const void*>(t + 80));
+    for (SyncGroup& g : sync_groups_) {
+        const std::uint64_t now = g.root->subtree_stamp();
+        if (now == g.seen) continue;
+        g.seen = now;
+        const std::uint32_t* order = sync_order_.data() + g.first;
+        const Transform* last_parent = nullptr;
+        std::uint64_t parent_stamp = 0;
+        for (std::size_t k = 0; k < g.count; ++k) {
+            if (k + ahead < g.count) {
+                const auto t = reinterpret_cast<std::uintptr_t>(sync_[order[k + ahead]].transform);
+                __builtin_prefetch(reinterpret_cast<const void*>(t - 16));
+                __builtin_prefetch(reinterpret_cast<const void*>(t + 48));
+                __builtin_prefetch(reinterpret_cast<const void*>(t + 80));
+            }
+            SyncEntry& e = sync_[order[k]];
+            // Siblings sit side by side in the list: their ancestors are walked once.
+            const Transform* parent = e.transform->parent();
+            if (parent != last_parent) {
+                last_parent = parent;
+                parent_stamp = parent ? parent->change_stamp() : 0;
+            }
+            const std::uint64_t stamp = std::max(e.transform->own_change_stamp(), parent_stamp);
+            if (stamp == e.stamp) continue;
+            e.stamp = stamp;
+            if (e.body)
+                sync_body(*e.body);
+            else
+                sync_collider(*e.collider);
         }
-        SyncEntry& e = sync_[i];
-        // Siblings sit side by side in the list: their ancestors are walked once.
-        const Transform* parent = e.transform->parent();
-        if (parent != last_parent) {
-            last_parent = parent;
-            parent_stamp = parent ? parent->change_stamp() : 0;
-        }
-        const std::uint64_t stamp = std::max(e.transform->own_change_stamp(), parent_stamp);
-        if (stamp == e.stamp) continue;
-        e.stamp = stamp;
-        if (e.body)
-            sync_body(*e.body);
-        else
-            sync_collider(*e.collider);
     }
 }
 

@@ -151,6 +151,7 @@ private:
 
     void refresh_profile();
     void poll_transforms();
+    void group_sync_entries();
     void add_sync(const Transform& t, detail::ColliderSlot* c, detail::BodySlot* b, std::size_t& index_out);
     void remove_sync(std::size_t index);
     detail::BodySlot* find_owner(const SceneObject& object) const;
@@ -197,6 +198,17 @@ private:
     std::vector<std::unique_ptr<detail::JointSlot>> joints_;
     std::unordered_map<const SceneObject*, detail::BodySlot*> bodies_by_object_;
     std::vector<SyncEntry> sync_;
+    // The entries grouped by their root object, so a whole tree that stood still is passed
+    // over on its root's subtree stamp. Made again when the tree or the entries change.
+    struct SyncGroup {
+        const Transform* root;
+        std::uint64_t seen;  // the root's subtree stamp at the last poll; 0: not polled yet
+        std::uint32_t first, count;  // in sync_order_
+    };
+    std::vector<SyncGroup> sync_groups_;
+    std::vector<std::uint32_t> sync_order_;
+    std::uint64_t sync_groups_structure_ = 0;
+    bool sync_groups_stale_ = true;
     std::vector<btCollisionObject*> moved_;  // awake objects moved since Bullet's last bounds update
     std::unique_ptr<detail::ContactTracker> tracker_;
     struct MatrixSetting {
