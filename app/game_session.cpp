@@ -11,7 +11,7 @@
 #endif
 #include "engine/platform/app_identity.h"
 #include "engine/platform/data_folder.h"
-#include "engine/platform/random.h"
+#include "engine/core/random.h"
 #include "engine/prefs/pref_store.h"
 
 namespace crane {
@@ -103,7 +103,7 @@ int GameSession::run() {
     int status = 0;
     if (!options_.autopilot.empty()) {
 #ifdef CRANE_HAS_AUTOPILOT
-        status = run_autopilot(*this, options_.autopilot);
+        status = run_autopilot({*world_, [this] { frame(); }, frame_seconds_}, options_.autopilot);
 #else
         Log::error("This build has no autopilot");
         status = 2;
@@ -199,7 +199,7 @@ int GameSession::execute(const ScriptCommand& c, const std::string& file) {
     }
     if (cmd == "autopilot") {
 #ifdef CRANE_HAS_AUTOPILOT
-        const int s = run_autopilot(*this, w[1]);
+        const int s = run_autopilot({*world_, [this] { frame(); }, frame_seconds_}, w[1]);
         if (s == 2) return bad("the autopilot cannot play \"" + w[1] + "\"");
         if (s != 0) return fail_expectation(c, file, "the autopilot did not win every level");
         return 0;

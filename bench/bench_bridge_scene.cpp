@@ -27,7 +27,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/input/input_axes.h"
+#include "engine/core/input_axes.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collision_box.h"
 #include "engine/physics/physics_world.h"

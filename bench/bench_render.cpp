@@ -21,7 +21,7 @@
 #include "engine/render/game_view.h"
 #include "engine/render/gl_headers.h"
 #include "engine/render/image_file.h"
-#include "tests/engine/render/xvfb_display.h"
+#include "tools/virtual_display/xvfb_display.h"
 
 namespace crane {
 namespace {

@@ -28,6 +28,7 @@ public:
     void install(std::unique_ptr<AdService> service);
     bool has_service() const { return service_ != nullptr; }
 
+    SystemPhase phase() const override { return SystemPhase::ads; }
     void after_frame() override;
 
 private:

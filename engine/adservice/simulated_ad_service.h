@@ -25,7 +25,7 @@
 
 #include "engine/adservice/ad_service.h"
 #include "engine/adservice/sdk_key.h"
-#include "engine/platform/random.h"
+#include "engine/core/random.h"
 
 namespace crane {
 

@@ -10,7 +10,7 @@
 #include <SDL2/SDL_audio.h>
 
 #include "engine/core/log.h"
-#include "engine/render/image_file.h"
+#include "engine/core/asset_ref.h"
 
 namespace crane::audio {
 
@@ -18,8 +18,8 @@ namespace {
 
 constexpr double two_pi = 6.283185307179586;
 
-// A fixed noise source, so every run makes the same clips.
-struct Noise {
+// White noise from a fixed seed, so every run makes the same clips.
+struct WhiteNoise {
     uint32_t state = 0x9E3779B9u;
     float next() {
         state ^= state << 13;
@@ -87,7 +87,7 @@ AudioClip synth_engine_loop(int rate) {
     c.name = "engine_loop";
     c.sample_rate = rate;
     c.samples.resize(static_cast<std::size_t>(rate));
-    Noise noise;
+    WhiteNoise noise;
     float rumble = 0;
     // One pass to settle the filter, so its state at the end meets the start.
     for (int pass = 0; pass < 2; ++pass) {
@@ -110,7 +110,7 @@ AudioClip synth_click(int rate) {
     c.sample_rate = rate;
     const int n = rate * 30 / 1000;
     c.samples.resize(static_cast<std::size_t>(n));
-    Noise noise;
+    WhiteNoise noise;
     for (int i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / rate;
         const double env = std::exp(-t / 0.004);
@@ -127,7 +127,7 @@ AudioClip synth_thunk(int rate) {
     c.sample_rate = rate;
     const int n = rate * 350 / 1000;
     c.samples.resize(static_cast<std::size_t>(n));
-    Noise noise;
+    WhiteNoise noise;
     double phase = 0;
     float thud = 0;
     for (int i = 0; i < n; ++i) {
@@ -161,7 +161,7 @@ std::shared_ptr<const AudioClip> ClipLibrary::get(std::string_view name) {
         clip = std::make_shared<AudioClip>(synth_click());
     else if (name == "thunk")
         clip = std::make_shared<AudioClip>(synth_thunk());
-    else if (render::is_plain_asset_name(name) && !l.sounds_dir.empty()) {
+    else if (is_plain_asset_name(name) && !l.sounds_dir.empty()) {
         const auto file = l.sounds_dir / (std::string(name) + ".wav");
         std::error_code ec;
         if (std::filesystem::is_regular_file(file, ec)) clip = load_wav(file, std::string(name));

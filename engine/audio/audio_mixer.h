@@ -47,6 +47,7 @@ public:
     void set_master_volume(float v) { master_.store(v); }
 
     void play_once(const std::string& clip, float volume = 1.0f, float pitch = 1.0f);
+    SystemPhase phase() const override { return SystemPhase::audio; }
     void after_frame() override;
     void on_scene_unloading() override;
 

@@ -2,12 +2,18 @@
 // Named references to assets that the renderer resolves: textures, sprites, materials.
 // Headless runs keep the names only.
 #include <string>
+#include <string_view>
 
 #include "engine/core/handle.h"
 
 namespace crane {
 
 class SceneObject;
+
+// A name from scene data that may become a file name: letters, digits, space, '_', '-'
+// and '.', not starting with '.'. Anything else (a slash, "..") could reach outside
+// the asset folder, so such names never touch the disk.
+bool is_plain_asset_name(std::string_view name);
 
 template <int Kind>
 struct AssetRef {

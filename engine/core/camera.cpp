@@ -1,4 +1,4 @@
-#include "engine/physics/camera.h"
+#include "engine/core/camera.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 // first live one on an object tagged "MainCamera".
 #include "engine/core/class_builder.h"
 #include "engine/core/component.h"
-#include "engine/physics/ray_hit.h"
+#include "engine/core/math.h"
 
 namespace crane {
 

@@ -2,11 +2,18 @@
 
 #include <vector>
 
+#include "engine/core/assert.h"
+
 namespace crane {
 
 namespace detail {
 TrackSlot* track_slots = nullptr;
 uint32_t track_slot_count = 0;
+
+void handle_target_gone(const std::type_info& type) {
+    assert_failed(__FILE__, __LINE__,
+                  "a handle to a " + readable_type_name(type) + " was followed, but the object is gone or was never set");
+}
 }  // namespace detail
 
 namespace {

@@ -4,6 +4,7 @@
 // handle to it reads as unset from then on.
 #include <cstdint>
 #include <type_traits>
+#include <typeinfo>
 
 namespace crane {
 
@@ -18,6 +19,9 @@ struct TrackSlot {
 // many times a frame.
 extern TrackSlot* track_slots;
 extern uint32_t track_slot_count;
+// A handle followed to an object that is gone (or was never set): a programmer error,
+// stopped through the assert hook with the type's name.
+[[noreturn]] void handle_target_gone(const std::type_info& type);
 }  // namespace detail
 
 class Tracked {
@@ -54,8 +58,9 @@ public:
         if (generation_ == 0) return nullptr;
         return static_cast<T*>(Tracked::resolve(index_, generation_));
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Following a handle needs a live target; test it (or use get()) where it may be gone.
+    T* operator->() const { return &live(); }
+    T& operator*() const { return live(); }
     explicit operator bool() const { return get() != nullptr; }
     bool is_set() const { return get() != nullptr; }
     void reset() { index_ = 0; generation_ = 0; }
@@ -77,6 +82,13 @@ public:
     void set_raw(uint32_t index, uint32_t generation) { index_ = index; generation_ = generation; }
 
 private:
+    T& live() const {
+        T* p = get();
+        if (!p) [[unlikely]]
+            detail::handle_target_gone(typeid(T));
+        return *p;
+    }
+
     uint32_t index_ = 0;
     uint32_t generation_ = 0;
 };

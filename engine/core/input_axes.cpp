@@ -1,4 +1,4 @@
-#include "engine/input/input_axes.h"
+#include "engine/core/input_axes.h"
 
 #include <algorithm>
 #include <cmath>

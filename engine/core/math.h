@@ -17,6 +17,13 @@ using Mat4 = glm::mat4;
 
 inline constexpr float pi = 3.14159265358979323846f;
 
+// A half-line: camera rays, physics queries.
+struct Ray {
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{0, 0, 1};  // unit
+    Vec3 point_at(float distance) const { return origin + direction * distance; }
+};
+
 Quat quat_from_euler(const Vec3& degrees);
 // Angles in 0..360.
 Vec3 euler_from_quat(const Quat& q);

@@ -1,4 +1,4 @@
-#include "engine/platform/noise.h"
+#include "engine/core/noise.h"
 
 #include <array>
 #include <cmath>

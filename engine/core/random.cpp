@@ -1,4 +1,4 @@
-#include "engine/platform/random.h"
+#include "engine/core/random.h"
 
 #include <chrono>
 #include <mutex>

@@ -1,5 +1,7 @@
 #include "engine/core/scene_object.h"
 
+#include "engine/core/assert.h"
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -123,6 +125,11 @@ Component& SceneObject::attach(std::unique_ptr<Component> c, const ClassInfo* in
     structure_changed();
     if (!template_) world_->component_added(ref);
     return ref;
+}
+
+void SceneObject::report_unregistered(const std::type_info& type) const {
+    Log::error("Object \"" + name_ + "\": component class " + readable_type_name(type) +
+               " is not registered (CRANE_CLASS in its .cpp); its frame and physics-step calls will never run");
 }
 
 Component* SceneObject::add_component_by_name(std::string_view class_name) {

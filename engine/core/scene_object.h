@@ -110,6 +110,8 @@ private:
     friend class SceneLoader;
 
     Component& attach(std::unique_ptr<Component> c, const ClassInfo* info);
+    // A class without CRANE_CLASS gets no lifecycle calls by table; say so at once.
+    void report_unregistered(const std::type_info& type) const;
     static void structure_changed() { ++structure_stamp_; }
     static inline std::uint64_t structure_stamp_ = 1;
 
@@ -137,6 +139,7 @@ namespace crane {
 template <class T>
 T& SceneObject::add_component() {
     const ClassInfo* info = ClassRegistry::instance().find(typeid(T));
+    if (!info) report_unregistered(typeid(T));
     return static_cast<T&>(attach(std::make_unique<T>(), info));
 }
 }  // namespace crane

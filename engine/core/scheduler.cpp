@@ -4,6 +4,8 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/class_info.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/time_info.h"
 
 namespace crane {
@@ -18,6 +20,14 @@ void Scheduler::clear() {
 }
 
 void Scheduler::call_later(Behaviour& owner, std::string operation, double seconds, double interval) {
+    // Checked now, where the mistake is made, rather than when the call comes due.
+    const ClassInfo* info = owner.class_info();
+    if (!info || !info->operation(operation)) {
+        Log::error("Object \"" + owner.object().name() + "\": " +
+                   (info ? info->name : std::string("an unregistered class")) + " has no operation \"" + operation +
+                   "\" to call later; nothing is scheduled");
+        return;
+    }
     calls_.push_back({&owner, std::move(operation), std::max(0.0, seconds), interval, next_order_++});
 }
 

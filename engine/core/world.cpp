@@ -6,7 +6,6 @@
 #include "engine/core/class_builder.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_loader.h"
-#include "engine/prefs/pref_store.h"
 
 namespace crane {
 
@@ -22,7 +21,7 @@ void compact(std::vector<H>& v) {
 }
 }  // namespace
 
-World::World() : prefs_(std::make_unique<PrefStore>(PrefStore::in_memory())) {}
+World::World() = default;
 
 World::~World() {
     scheduler_.clear();
@@ -35,7 +34,18 @@ World::~World() {
     systems_.clear();
 }
 
-void World::set_prefs(std::unique_ptr<PrefStore> store) { prefs_ = std::move(store); }
+void World::add_system(std::unique_ptr<WorldSystem> system) {
+    const SystemPhase phase = system->phase();
+    auto at = std::find_if(systems_.begin(), systems_.end(), [&](const auto& s) { return s->phase() > phase; });
+    systems_.insert(at, std::move(system));
+}
+
+std::vector<WorldSystem*> World::systems_in_order() const {
+    std::vector<WorldSystem*> out;
+    out.reserve(systems_.size());
+    for (auto& s : systems_) out.push_back(s.get());
+    return out;
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -443,10 +453,10 @@ void World::run_frame(double dt) {
             break;
         }
         time_.in_physics_step = true;
-        for (auto& s : systems_) s->before_physics_step(step);
+        for (WorldSystem* s : systems_in_order()) s->before_physics_step(step);
         for (std::size_t i = 0; i < physics_list_.size(); ++i)
             if (Behaviour* b = physics_list_[i].get(); b && b->is_live()) b->on_physics_step();
-        for (auto& s : systems_) s->physics_step(step);
+        for (WorldSystem* s : systems_in_order()) s->physics_step(step);
         time_.physics_clock += step;
         time_.in_physics_step = false;
     }
@@ -455,12 +465,12 @@ void World::run_frame(double dt) {
         if (Behaviour* b = frame_list_[i].get(); b && b->is_live()) b->on_frame();
 
     scheduler_.advance(time_);
-    for (auto& s : systems_) s->after_frame();
+    for (WorldSystem* s : systems_in_order()) s->after_frame();
     flush_destruction();
     compact(frame_list_);
     compact(physics_list_);
     if (pending_scene_) perform_scene_change();
-    prefs_->tick(dt);
+    for (WorldSystem* s : systems_in_order()) s->frame_end(dt);
     ++time_.frame_count;
 }
 
@@ -474,7 +484,7 @@ void World::quit() {
     });
     for (auto& h : live)
         if (Behaviour* b = h.get()) b->on_quit();
-    prefs_->save_at_quit();
+    for (WorldSystem* s : systems_in_order()) s->on_quit();
 }
 
 // ---------------------------------------------------------------- scenes
@@ -523,7 +533,7 @@ LoadResult World::load_scene_now(int index) {
 }
 
 void World::unload_scene() {
-    for (auto& s : systems_) s->on_scene_unloading();
+    for (WorldSystem* s : systems_in_order()) s->on_scene_unloading();
     std::vector<SceneObject*> doomed;
     for (auto& r : roots_)
         if (!r->survives_) doomed.push_back(r.get());

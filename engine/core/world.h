@@ -14,11 +14,11 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/game_profile.h"
+#include "engine/core/input_axes.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/time_info.h"
 #include "engine/core/world_system.h"
-#include "engine/input/input_axes.h"
 
 namespace crane {
 
@@ -94,7 +94,8 @@ public:
     // Runs pending starts (done at the top of every frame; tests may call it directly).
     void run_pending_starts();
     Scheduler& scheduler() { return scheduler_; }
-    // Calls on_quit on every live behaviour and saves the preferences.
+    // Calls on_quit on every live behaviour, then on every system (the preference
+    // store saves there).
     void quit();
     bool quit_requested() const { return quit_requested_; }
     void request_quit() { quit_requested_ = true; }
@@ -124,7 +125,9 @@ public:
 
     // --- services ---
     InputAxes& axes() { return axes_; }
-    PrefStore& prefs() { return *prefs_; }
+    // The preference store (in memory until one is set). Defined in engine/prefs with
+    // the system that keeps it (prefs_host.cpp): the core itself never calls them.
+    PrefStore& prefs();
     void set_prefs(std::unique_ptr<PrefStore> store);
     int screen_width() const { return screen_width_; }
     int screen_height() const { return screen_height_; }
@@ -137,7 +140,7 @@ public:
         auto s = std::make_unique<T>(*this);
         T& ref = *s;
         systems_by_type_[typeid(T)] = s.get();
-        systems_.push_back(std::move(s));
+        add_system(std::move(s));
         return ref;
     }
     template <class T>
@@ -154,6 +157,9 @@ public:
     void begin_lifecycle(SceneObject& object);
 
 private:
+    void add_system(std::unique_ptr<WorldSystem> system);
+    // A copy: a hook may reach a system for the first time.
+    std::vector<WorldSystem*> systems_in_order() const;
     SceneObject& instantiate_held(const SceneObject& original, SceneObject* parent);
     void destroy_tree_now(SceneObject& object);
     void destroy_trees_now(const std::vector<SceneObject*>& tops);
@@ -178,7 +184,7 @@ private:
     std::vector<Handle<Behaviour>> physics_list_;
     std::vector<Handle<SceneObject>> destroy_objects_;
     std::vector<Handle<Component>> destroy_components_;
-    std::vector<std::unique_ptr<WorldSystem>> systems_;
+    std::vector<std::unique_ptr<WorldSystem>> systems_;  // by phase, then by arrival
     std::unordered_map<std::type_index, WorldSystem*> systems_by_type_;
     Scheduler scheduler_;
     TimeInfo time_;
@@ -192,7 +198,6 @@ private:
     };
     std::optional<PendingScene> pending_scene_;
     InputAxes axes_;
-    std::unique_ptr<PrefStore> prefs_;
     int screen_width_ = 1280;
     int screen_height_ = 720;
     int lifecycle_hold_ = 0;  // >0 while a scene is being built

@@ -10,7 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_convert.h"
-#include "engine/physics/camera.h"
+#include "engine/core/camera.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_tracker.h"
 #include "engine/physics/heightfield_terrain.h"

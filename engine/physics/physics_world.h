@@ -115,6 +115,7 @@ public:
     long long step_count() const { return step_index_; }
 
     // --- WorldSystem ---
+    SystemPhase phase() const override { return SystemPhase::physics; }
     void before_physics_step(double dt) override;
     void physics_step(double dt) override;
 

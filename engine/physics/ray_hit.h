@@ -13,12 +13,6 @@ class SceneObject;
 // A length for rays that go on to the edge of the physics world.
 inline constexpr float unlimited_distance = std::numeric_limits<float>::infinity();
 
-struct Ray {
-    Vec3 origin{0, 0, 0};
-    Vec3 direction{0, 0, 1};  // unit
-    Vec3 point_at(float distance) const { return origin + direction * distance; }
-};
-
 struct RayHit {
     float distance = 0;    // from the ray's origin, world units
     Vec3 point{0, 0, 0};

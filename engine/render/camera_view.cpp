@@ -6,7 +6,7 @@
 
 #include "engine/core/mesh_renderer.h"
 #include "engine/core/world.h"
-#include "engine/physics/camera.h"
+#include "engine/core/camera.h"
 
 namespace crane::render {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The view the scene is drawn from: the world's main camera (engine/physics/camera.h),
+// The view the scene is drawn from: the world's main camera (engine/core/camera.h),
 // or, in a scene without one, a view from behind and above that takes in every mesh.
 // World axes are x right, y up, z forward; the camera looks along its +z, so its view
 // matrix turns z round for OpenGL, which looks along -z.

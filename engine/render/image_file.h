@@ -22,9 +22,4 @@ struct RgbaImage {
 std::optional<RgbaImage> read_image(const std::filesystem::path& file, std::string& error);
 bool write_png(const std::filesystem::path& file, const RgbaImage& image, std::string& error);
 
-// A name from scene data that may become a file name: letters, digits, space, '_', '-'
-// and '.', not starting with '.'. Anything else (a slash, "..") could reach outside
-// the asset folder, so such names never touch the disk.
-bool is_plain_asset_name(std::string_view name);
-
 }  // namespace crane::render

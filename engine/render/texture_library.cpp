@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "engine/core/asset_ref.h"
 #include "engine/core/log.h"
 #include "engine/render/image_file.h"
 #include "engine/render/name_colour.h"

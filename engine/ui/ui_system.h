@@ -42,6 +42,7 @@ class UiSystem : public WorldSystem {
 public:
     explicit UiSystem(World& world) : world_(world) {}
 
+    SystemPhase phase() const override { return SystemPhase::ui; }
     void after_frame() override;
     void on_scene_unloading() override;
 

@@ -21,7 +21,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_box.h"
 #include "engine/ui/ui_system.h"
-#include "tests/engine/render/xvfb_display.h"
+#include "tools/virtual_display/xvfb_display.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
 

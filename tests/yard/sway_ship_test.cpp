@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/random.h"
+#include "engine/core/random.h"
 #include "tests/harness/fixture_world.h"
 #include "yard/sway_ship.h"
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/game_session.h"
 #include "bridge/bb_mission_manager.h"
 #include "bridge/bb_mission_manager_islands.h"
 #include "bridge/bb_mission_manager_new.h"
@@ -48,8 +47,8 @@ std::optional<LevelId> parse_level(const std::string& spec) {
 constexpr const char* router_scene = "BridgeConstructionLevel";
 
 // Chooses the level as the menu does and goes through the router to the mission scene.
-bool enter_level(GameSession& s, const LevelId& id) {
-    World& w = s.world();
+bool enter_level(const AutopilotDrive& s, const LevelId& id) {
+    World& w = s.world;
     PrefStore& prefs = w.prefs();
     prefs.set_int("ChosenLocation", id.location);
     prefs.set_int("ChosenBridge", id.bridge);
@@ -80,8 +79,8 @@ struct Outcome {
     std::string why;
 };
 
-Outcome play_level(GameSession& s) {
-    World& w = s.world();
+Outcome play_level(const AutopilotDrive& s) {
+    World& w = s.world;
     CranePilot pilot(w);
     Outcome out;
     if (!pilot.ready(out.why)) return out;
@@ -100,7 +99,7 @@ Outcome play_level(GameSession& s) {
         }
         pilot.step();
         s.frame();
-        t += s.frame_seconds();
+        t += s.frame_seconds;
         if (pilot.pieces_placed() != placed_before) {
             placed_before = pilot.pieces_placed();
             last_progress = t;
@@ -119,7 +118,7 @@ Outcome play_level(GameSession& s) {
 
 }  // namespace
 
-int run_autopilot(GameSession& session, const std::string& spec) {
+int run_autopilot(const AutopilotDrive& session, const std::string& spec) {
     std::vector<LevelId> todo;
     const bool all = spec == "all";
     std::optional<int> only_location;
@@ -136,7 +135,7 @@ int run_autopilot(GameSession& session, const std::string& spec) {
             todo.push_back(*id);
         }
     }
-    World& w = session.world();
+    World& w = session.world;
     if (all || only_location) {
         for (int l = 0; l < 3; ++l) {
             if (only_location && *only_location != l) continue;

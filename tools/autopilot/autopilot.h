@@ -1,13 +1,22 @@
 #pragma once
 // Plays bridge levels through the virtual axes alone, as a player would.
+#include <functional>
 #include <string>
 
 namespace crane {
 
-class GameSession;
+class World;
+
+// What the autopilot drives: the world, and one frame of the game as the program runs
+// it (the window's frame when there is one), lasting frame_seconds of game time.
+struct AutopilotDrive {
+    World& world;
+    std::function<void()> frame;
+    double frame_seconds = 1.0 / 60.0;
+};
 
 // spec: "all" or "L:B:V". Returns the exit status: 0 only when every level was won,
 // 2 for a malformed spec.
-int run_autopilot(GameSession& session, const std::string& spec);
+int run_autopilot(const AutopilotDrive& drive, const std::string& spec);
 
 }  // namespace crane

@@ -6,7 +6,7 @@
 #include "engine/core/mesh_renderer.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/input/input_axes.h"
+#include "engine/core/input_axes.h"
 
 namespace crane {
 namespace {

@@ -1,7 +1,7 @@
 // Transforms: Euler order and read-back, hierarchy poses, moving in own and world axes.
 #include <gtest/gtest.h>
 
-#include "engine/input/input_axes.h"
+#include "engine/core/input_axes.h"
 #include "tests/harness/fixture_world.h"
 
 namespace crane {

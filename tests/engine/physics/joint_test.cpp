@@ -11,7 +11,7 @@
 #include "engine/physics/physics_build.h"
 #include "engine/physics/revolute_joint.h"
 #include "engine/physics/weld_joint.h"
-#include "tests/physics/physics_test_support.h"
+#include "tests/engine/physics/physics_test_support.h"
 
 namespace crane::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/ball_joint.h"
-#include "engine/physics/camera.h"
+#include "engine/core/camera.h"
 #include "engine/physics/collision_box.h"
 #include "engine/physics/collision_capsule.h"
 #include "engine/physics/collision_sphere.h"
@@ -13,7 +13,7 @@
 #include "engine/physics/physics_build.h"
 #include "engine/physics/revolute_joint.h"
 #include "engine/physics/weld_joint.h"
-#include "tests/physics/physics_test_support.h"
+#include "tests/engine/physics/physics_test_support.h"
 
 namespace crane::test {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/ray_hit.h"
-#include "tests/physics/physics_test_support.h"
+#include "tests/engine/physics/physics_test_support.h"
 
 namespace crane::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/physics/physics_test_support.h"
+#include "tests/engine/physics/physics_test_support.h"
 
 #include <fstream>
 #include <sstream>

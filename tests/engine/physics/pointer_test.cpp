@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/world.h"
-#include "engine/physics/camera.h"
-#include "tests/physics/physics_test_support.h"
+#include "engine/core/camera.h"
+#include "tests/engine/physics/physics_test_support.h"
 
 namespace crane::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/heightfield_terrain.h"
-#include "tests/physics/physics_test_support.h"
+#include "tests/engine/physics/physics_test_support.h"
 
 namespace crane::test {
 namespace {

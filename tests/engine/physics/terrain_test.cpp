@@ -6,7 +6,7 @@
 #include "engine/physics/collision_sphere.h"
 #include "engine/physics/heightfield_terrain.h"
 #include "engine/physics/physics_body.h"
-#include "tests/physics/physics_test_support.h"
+#include "tests/engine/physics/physics_test_support.h"
 
 namespace crane::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collision_box.h"
 #include "engine/physics/physics_body.h"
-#include "tests/physics/physics_test_support.h"
+#include "tests/engine/physics/physics_test_support.h"
 
 namespace crane::test {
 namespace {

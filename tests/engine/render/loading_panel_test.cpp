@@ -11,7 +11,7 @@
 #include "engine/render/image_file.h"
 #include "engine/render/loading_panel.h"
 #include "engine/render/renderer.h"
-#include "tests/engine/render/xvfb_display.h"
+#include "tools/virtual_display/xvfb_display.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
 

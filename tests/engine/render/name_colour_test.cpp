@@ -2,6 +2,7 @@
 // which names may become file names at all.
 #include <gtest/gtest.h>
 
+#include "engine/core/asset_ref.h"
 #include "engine/render/image_file.h"
 #include "engine/render/name_colour.h"
 #include "engine/render/sprite_stand_in.h"

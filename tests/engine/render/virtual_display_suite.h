@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/engine/render/xvfb_display.h"
+#include "tools/virtual_display/xvfb_display.h"
 
 namespace crane::test {
 
