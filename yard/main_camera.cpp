@@ -1,7 +1,7 @@
 #include "yard/main_camera.h"
 
 #include "engine/core/world.h"
-#include "engine/physics/camera.h"
+#include "engine/core/camera.h"
 
 namespace crane {
 

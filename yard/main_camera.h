@@ -5,7 +5,7 @@ namespace crane {
 class Transform;
 class World;
 
-// The main camera's transform (engine/physics/camera.h says which camera that is);
+// The main camera's transform (engine/core/camera.h says which camera that is);
 // null when the scene has none.
 Transform* find_main_camera(World& world);
 

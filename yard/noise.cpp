@@ -1,7 +1,7 @@
 #include "yard/noise.h"
 
-#include "engine/platform/noise.h"
-#include "engine/platform/random.h"
+#include "engine/core/noise.h"
+#include "engine/core/random.h"
 
 namespace crane {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
-#include "engine/platform/random.h"
+#include "engine/core/random.h"
 
 namespace crane {
 
