@@ -31,20 +31,25 @@ World::~World() {
     destroy_trees_now(all);
     templates_.clear();
     systems_by_type_.clear();
+    system_order_.clear();
     systems_.clear();
 }
 
 void World::add_system(std::unique_ptr<WorldSystem> system) {
-    const SystemPhase phase = system->phase();
-    auto at = std::find_if(systems_.begin(), systems_.end(), [&](const auto& s) { return s->phase() > phase; });
-    systems_.insert(at, std::move(system));
+    system_order_.push_back(system.get());
+    system_order_stale_ = true;
+    systems_.push_back(std::move(system));
 }
 
-std::vector<WorldSystem*> World::systems_in_order() const {
-    std::vector<WorldSystem*> out;
-    out.reserve(systems_.size());
-    for (auto& s : systems_) out.push_back(s.get());
-    return out;
+template <class F>
+void World::each_system(F&& fn) {
+    if (system_order_stale_) {
+        std::stable_sort(system_order_.begin(), system_order_.end(),
+                         [](const WorldSystem* a, const WorldSystem* b) { return a->phase() < b->phase(); });
+        system_order_stale_ = false;
+    }
+    // By index: a hook may add a system, which lands at the end.
+    for (std::size_t i = 0; i < system_order_.size(); ++i) fn(*system_order_[i]);
 }
 
 // ---------------------------------------------------------------- objects
@@ -453,10 +458,10 @@ void World::run_frame(double dt) {
             break;
         }
         time_.in_physics_step = true;
-        for (WorldSystem* s : systems_in_order()) s->before_physics_step(step);
+        each_system([&](WorldSystem& s) { s.before_physics_step(step); });
         for (std::size_t i = 0; i < physics_list_.size(); ++i)
             if (Behaviour* b = physics_list_[i].get(); b && b->is_live()) b->on_physics_step();
-        for (WorldSystem* s : systems_in_order()) s->physics_step(step);
+        each_system([&](WorldSystem& s) { s.physics_step(step); });
         time_.physics_clock += step;
         time_.in_physics_step = false;
     }
@@ -465,12 +470,12 @@ void World::run_frame(double dt) {
         if (Behaviour* b = frame_list_[i].get(); b && b->is_live()) b->on_frame();
 
     scheduler_.advance(time_);
-    for (WorldSystem* s : systems_in_order()) s->after_frame();
+    each_system([&](WorldSystem& s) { s.after_frame(); });
     flush_destruction();
     compact(frame_list_);
     compact(physics_list_);
     if (pending_scene_) perform_scene_change();
-    for (WorldSystem* s : systems_in_order()) s->frame_end(dt);
+    each_system([&](WorldSystem& s) { s.frame_end(dt); });
     ++time_.frame_count;
 }
 
@@ -484,7 +489,7 @@ void World::quit() {
     });
     for (auto& h : live)
         if (Behaviour* b = h.get()) b->on_quit();
-    for (WorldSystem* s : systems_in_order()) s->on_quit();
+    each_system([&](WorldSystem& s) { s.on_quit(); });
 }
 
 // ---------------------------------------------------------------- scenes
@@ -533,7 +538,7 @@ LoadResult World::load_scene_now(int index) {
 }
 
 void World::unload_scene() {
-    for (WorldSystem* s : systems_in_order()) s->on_scene_unloading();
+    each_system([&](WorldSystem& s) { s.on_scene_unloading(); });
     std::vector<SceneObject*> doomed;
     for (auto& r : roots_)
         if (!r->survives_) doomed.push_back(r.get());

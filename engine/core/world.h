@@ -158,8 +158,10 @@ public:
 
 private:
     void add_system(std::unique_ptr<WorldSystem> system);
-    // A copy: a hook may reach a system for the first time.
-    std::vector<WorldSystem*> systems_in_order() const;
+    // Calls fn on each system by phase. A system first reached inside a hook joins at
+    // the end of that round and takes its place from the next one.
+    template <class F>
+    void each_system(F&& fn);
     SceneObject& instantiate_held(const SceneObject& original, SceneObject* parent);
     void destroy_tree_now(SceneObject& object);
     void destroy_trees_now(const std::vector<SceneObject*>& tops);
@@ -184,7 +186,9 @@ private:
     std::vector<Handle<Behaviour>> physics_list_;
     std::vector<Handle<SceneObject>> destroy_objects_;
     std::vector<Handle<Component>> destroy_components_;
-    std::vector<std::unique_ptr<WorldSystem>> systems_;  // by phase, then by arrival
+    std::vector<std::unique_ptr<WorldSystem>> systems_;  // by arrival
+    std::vector<WorldSystem*> system_order_;             // by phase, then by arrival
+    bool system_order_stale_ = false;
     std::unordered_map<std::type_index, WorldSystem*> systems_by_type_;
     Scheduler scheduler_;
     TimeInfo time_;
