@@ -431,6 +431,7 @@ void World::run_frame(double dt) {
     time_.time += time_.frame_delta;
     time_.unscaled_time += dt;
 
+    for (auto& s : systems_) s->frame_starting(dt);
     run_pending_starts();
 
     physics_accumulator_ += time_.frame_delta;
@@ -474,6 +475,7 @@ void World::quit() {
     });
     for (auto& h : live)
         if (Behaviour* b = h.get()) b->on_quit();
+    for (auto& s : systems_) s->on_quit();
     prefs_->save_at_quit();
 }
 

@@ -9,6 +9,8 @@ class World;
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
+    // First thing in a frame, before pending starts: results from other threads land here.
+    virtual void frame_starting(double) {}
     // Before the behaviours' physics-step hooks.
     virtual void before_physics_step(double) {}
     // After them: simulate and hand out the contacts of the step.
@@ -17,6 +19,8 @@ public:
     virtual void after_frame() {}
     // The scene is about to be replaced (survivors stay).
     virtual void on_scene_unloading() {}
+    // The game is quitting, after the behaviours heard it.
+    virtual void on_quit() {}
 };
 
 }  // namespace crane
