@@ -102,7 +102,9 @@ void DownloadWorker::cancel(std::uint64_t id) {
 }
 
 std::vector<DownloadWorker::Result> DownloadWorker::take_results() {
+    if (!has_results_.load(std::memory_order_acquire)) return {};
     std::lock_guard lock(mutex_);
+    has_results_.store(false, std::memory_order_relaxed);
     return std::exchange(results_, {});
 }
 
@@ -149,6 +151,7 @@ void DownloadWorker::finish(Transfer& t, int code) {
     }
     std::lock_guard lock(mutex_);
     results_.push_back(std::move(r));
+    has_results_.store(true, std::memory_order_release);
     --active_;
 }
 

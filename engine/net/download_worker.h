@@ -2,6 +2,7 @@
 // The one thread that talks to web servers, through libcurl's multi interface. The game
 // thread hands it requests and collects finished results; nothing here touches the
 // world. Pictures are checked and decoded here too, so a big one never stalls a frame.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,9 @@ private:
     std::vector<Request> queued_;
     std::vector<std::uint64_t> cancelled_;
     std::vector<Result> results_;
+    // Read each frame without the lock, so a frame with nothing new never waits on the
+    // worker.
+    std::atomic<bool> has_results_{false};
     std::size_t active_ = 0;
     bool stopping_ = false;
     void* multi_ = nullptr;  // CURLM*; only the thread drives it, anyone may wake it
