@@ -10,6 +10,7 @@
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/frame_clock.h"
 #include "tests/harness/hostile_routes.h"
+#include "tests/harness/self_signed_server.h"
 #include "tests/harness/test_pictures.h"
 
 namespace crane {
@@ -101,6 +102,16 @@ TEST(Downloads, NamesTheGameAndKeepsNoCookies) {
     std::lock_guard lock(m);
     EXPECT_EQ(agents, (std::vector<std::string>{"com.test.game/9.9", "com.test.game/9.9"}));
     EXPECT_EQ(cookies, (std::vector<std::string>{"", ""}));
+}
+
+TEST(Downloads, RefusesAServerWhoseCertificateNobodySigned) {
+    NetBench b;
+    test::SelfSignedServer https;
+    DownloadRef d = b.downloads.get_text(https.url("/list.txt"));
+    ASSERT_TRUE(run_frames_until(b.fw, [&] { return d->done(); }, 5).done);
+    EXPECT_FALSE(d->succeeded());
+    EXPECT_TRUE(d->text().empty());
+    EXPECT_NE(d->error().find("certificate"), std::string::npos) << d->error();
 }
 
 TEST(Downloads, FollowsUpToTheRedirectLimit) {
