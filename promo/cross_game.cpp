@@ -4,8 +4,6 @@
 
 namespace crane {
 
-bool CrossPromoData::isCrossShowed = false;
-
 CrossGame::CrossGame(std::string _img, std::string _bundle, std::string _iosId)
     : img(std::move(_img)), bundle(std::move(_bundle)), iosId(std::move(_iosId)) {}
 

@@ -16,9 +16,4 @@ struct CrossGame {
     std::string GetUrl() const;
 };
 
-// The once-per-run flag of the banners; never set back to false during a run.
-struct CrossPromoData {
-    static bool isCrossShowed;
-};
-
 }  // namespace crane

@@ -17,6 +17,7 @@
 #include "engine/core/picture.h"
 #include "engine/core/routine.h"
 #include "promo/cross_game.h"
+#include "promo/cross_promo_data.h"
 
 namespace crane::ui {
 class Canvas;
