@@ -446,6 +446,7 @@ void World::run_frame(double dt) {
     time_.time += time_.frame_delta;
     time_.unscaled_time += dt;
 
+    each_system([&](WorldSystem& s) { s.frame_starting(dt); });
     run_pending_starts();
 
     physics_accumulator_ += time_.frame_delta;

@@ -14,6 +14,8 @@ class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
     virtual SystemPhase phase() const = 0;
+    // First thing in a frame, before pending starts: results from other threads land here.
+    virtual void frame_starting(double) {}
     // Before the behaviours' physics-step hooks.
     virtual void before_physics_step(double) {}
     // After them: simulate and hand out the contacts of the step.

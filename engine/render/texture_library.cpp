@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/render/image_file.h"
 #include "engine/render/name_colour.h"
+#include "engine/ui/runtime_sprites.h"
 
 namespace crane::render {
 
@@ -47,6 +48,7 @@ const TextureInfo& TextureLibrary::sprite(const std::string& name) { return find
 const TextureInfo& TextureLibrary::find(std::unordered_map<std::string, TextureInfo>& cache, const std::string& name,
                                         bool sprite) {
     if (name.empty()) return plain_;
+    if (sprite && ui::RuntimeSprites::is_runtime_name(name)) return runtime_sprite(name);
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     TextureInfo info;
     info.texture = white_;
@@ -73,6 +75,27 @@ const TextureInfo& TextureLibrary::find(std::unordered_map<std::string, TextureI
         }
     }
     return cache.emplace(name, info).first->second;
+}
+
+// Looked up each time: a runtime picture may be dropped while its texture is cached.
+const TextureInfo& TextureLibrary::runtime_sprite(const std::string& name) {
+    auto picture = ui::RuntimeSprites::find(name);
+    auto it = sprites_.find(name);
+    if (!picture || picture->width <= 0 || picture->height <= 0 ||
+        picture->rgba.size() < static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height) * 4) {
+        if (it != sprites_.end()) {
+            if (it->second.has_image) glDeleteTextures(1, &it->second.texture);
+            sprites_.erase(it);
+        }
+        return plain_;
+    }
+    if (it != sprites_.end()) return it->second;
+    TextureInfo info;
+    info.texture = upload(picture->rgba.data(), picture->width, picture->height, false, false);
+    info.has_image = true;
+    info.width = picture->width;
+    info.height = picture->height;
+    return sprites_.emplace(name, info).first->second;
 }
 
 }  // namespace crane::render

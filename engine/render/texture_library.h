@@ -37,6 +37,7 @@ public:
     static GLuint upload(const uint8_t* rgba, int width, int height, bool repeat, bool mipmaps);
 
 private:
+    const TextureInfo& runtime_sprite(const std::string& name);
     const TextureInfo& find(std::unordered_map<std::string, TextureInfo>& cache, const std::string& name, bool sprite);
 
     std::filesystem::path assets_dir_;

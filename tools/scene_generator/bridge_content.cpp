@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tools/scene_generator/promo_content.h"
 #include "tools/scene_generator/scene_json.h"
 
 namespace scenegen {
@@ -1253,6 +1254,7 @@ std::map<std::string, std::string> bridge_files() {
 
     files["scenes/bridge_islands.json"] = islands_scene();
     files["templates/bridge_scenery_islands.json"] = islands_scenery();
+    add_cross_promotion(files);
     return files;
 }
 
