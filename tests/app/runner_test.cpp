@@ -25,6 +25,31 @@ TEST(Runner, DemoRunsHeadlessThroughTemplatesCallsRoutinesAndASceneChange) {
     EXPECT_NE(body.find("DemoVisits=2"), std::string::npos) << body;
 }
 
+TEST(Runner, LogOptionChoosesTheLeastLineWrittenToStandardError) {
+    struct Case {
+        std::vector<std::string> extra;
+        bool info_shown;
+    };
+    const Case cases[] = {
+        {{}, true},  // a headless run asked for: information lines too
+        {{"--log", "info"}, true},
+        {{"--log", "warn"}, false},
+        {{"--log", "error"}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--game", "demo", "--headless", "--frames", "30", "--data-dir",
+                                         test::fresh_temp_dir("log")};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const auto r = test::run_crane(args);
+        SCOPED_TRACE(c.extra.empty() ? "default" : c.extra[1]);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.find("[info]") != std::string::npos, c.info_shown) << r.output;
+    }
+    const auto bad = test::run_crane({"--game", "demo", "--headless", "--log", "loud"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("--log takes error, warn or info, not \"loud\""), std::string::npos) << bad.output;
+}
+
 TEST(Runner, ScriptThatPassesExitsZero) {
     auto r = test::run_crane({"--game", "demo", "--headless", "--script", fixture("demo_pass.txt"), "--data-dir",
                               test::fresh_temp_dir("pass")});
