@@ -162,9 +162,25 @@ TEST_F(WindowMission, TheScreenshotShowsTheTargetTheCraneAndTheControls) {
     }
     EXPECT_GT(crane_parts, 0) << "the crane's yellow where its body and cab project";
 
+    // The free piece the tutorial asks to touch: on the screen, below the tutorial's band
+    // at the top, and drawn (not the sky's blue).
+    SceneObject* piece = manager->SinglePiece.get();
+    ASSERT_NE(piece, nullptr);
+    const Vec2 at = projected(mesh_centre(*piece));
+    EXPECT_GT(at.x, 0.0f);
+    EXPECT_LT(at.x, 1280.0f);
+    EXPECT_GT(at.y, 0.0f);
+    EXPECT_LT(at.y, 720.0f - 150.0f) << "under the tutorial band";
+    const Vec3 p = pixel(img, at);
+    EXPECT_FALSE(p.b > p.r + 40 && p.b > p.g) << "the piece, not the sky: " << p.r << " " << p.g << " " << p.b;
+
+    // The truck cannot drive: it shows no drive buttons.
+    EXPECT_EQ(world().find_path("Controls/MoveForward"), nullptr);
+    EXPECT_EQ(world().find_path("Controls/MoveBack"), nullptr);
+
     // The controls' stand-in faces, off their labels (near the bottom-left corner inside
     // the edge), and the joystick's disc over its pad.
-    for (const char* button : {"Controls/HookUp", "Controls/HookDown", "Controls/MoveForward", "Controls/MoveBack"}) {
+    for (const char* button : {"Controls/HookUp", "Controls/HookDown"}) {
         SCOPED_TRACE(button);
         const auto rect = world().find_path(button)->get_component<ui::RectBox>()->screen_rect();
         EXPECT_TRUE(light_panel(pixel(img, rect.min + Vec2(8, 8))));

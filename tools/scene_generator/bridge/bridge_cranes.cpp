@@ -12,6 +12,9 @@ void add_views_and_camera(json& crane, const std::array<V3, 4>& view_at, const s
     json cam = component("Camera");
     cam["main"] = true;
     add_component(camera, cam);
+    json start = component("BB_StartView");
+    start["Viewpoint"] = crane["name"].get<std::string>() + "/Views/V0";
+    add_component(camera, start);
     add_child(crane, camera);
 }
 

@@ -183,8 +183,10 @@ json tower_crane(V3 at) {
     add_child(top, trolley);
     add_child(crane, top);
 
-    add_views_and_camera(crane, {{{-26, 36, -20}, {26, 36, -20}, {0, 60, 0}, {-30, 20, 20}}},
-                         {{{25, 50, 0}, {25, -50, 0}, {85, 0, 0}, {15, 120, 0}}});
+    // The first view looks down from the bridge's far end, past the quay that stands
+    // before it on the near side; the mast is a short stroke between barge and bridge.
+    add_views_and_camera(crane, {{{14, 40, 30}, {26, 36, -20}, {0, 60, 0}, {-30, 20, 20}}},
+                         {{{45, 200, 0}, {25, -50, 0}, {85, 0, 0}, {15, 120, 0}}});
     return crane;
 }
 
@@ -312,6 +314,15 @@ json island_ui() {
 
 }  // namespace
 
+std::vector<int> islands_level_counts() {
+    std::vector<int> counts;
+    for (const IslandLevel& l : island_levels()) {
+        if (static_cast<std::size_t>(l.bridge) >= counts.size()) counts.resize(static_cast<std::size_t>(l.bridge) + 1);
+        ++counts[static_cast<std::size_t>(l.bridge)];
+    }
+    return counts;
+}
+
 std::string islands_scene() {
     const std::vector<IslandLevel> levels = island_levels();
     json doc = {{"objects", json::array()}};
@@ -332,7 +343,7 @@ std::string islands_scene() {
     objects.push_back(tower_crane(levels.front().crane));
     objects.push_back(derek_crane(levels[4].crane));
     objects.push_back(island_ui());
-    objects.push_back(controls_canvas());
+    objects.push_back(controls_canvas(CraneKind::tower_and_derrick));
     return doc.dump(1) + "\n";
 }
 

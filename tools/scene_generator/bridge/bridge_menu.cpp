@@ -17,22 +17,17 @@ json ads_manager() {
     am["isNeedBanner"] = false;
     am["isUsedAdService"] = true;
     add_component(ads, am);
-    json sim = component("AdSimulation");
-    sim["seed"] = 7;
-    sim["load_latency_frames"] = 30;
-    sim["display_frames"] = 120;
-    add_component(ads, sim);
+    // The simulated service takes its settings from the game profile.
     json ad_canvas = canvas("AdCanvas", 100);
     inactive(ad_canvas);
     add_child(ad_canvas, label("FakeMessageText", "Advertisement", 640, 360, 600, 120, 48));
-    add_child(ad_canvas, with_caption(button("CloseButton", 1200, 640, 80, 80,
-                                             {binding("AdsManager", "OrvekAdsManager", "CloseFakeAd")}, "ButtonClose"),
-                                      "Close", 22));
+    // The manager listens to its close button itself; a binding here would close twice.
+    add_child(ad_canvas, with_caption(button("CloseButton", 1200, 640, 80, 80, {}, "ButtonClose"), "Close", 22));
     add_child(ads, ad_canvas);
     return ads;
 }
 
-json bridge_menu() {
+json bridge_menu(const LevelCounts& counts) {
     json menu = object("BridgeMenu");
     json bm = component("BB_menu");
     bm["Stars"] = json::array({"Stars0", "Stars1", "Stars2", "Stars3"});
@@ -53,6 +48,9 @@ json bridge_menu() {
     bm["LoadingPanel"] = "MenuCanvas/LoadingPanel";
     bm["LoadingAdsPanel"] = "MenuCanvas/LoadingAdsPanel";
     bm["RewardTemplate"] = "bridge_reward";
+    bm["NoticeText"] = "MenuCanvas/Notice";
+    // The same levels the mission scenes hold, so the menu lists no level they lack.
+    for (std::size_t l = 0; l < counts.size(); ++l) bm["LevelCounts" + std::to_string(l)] = counts[l];
     add_component(menu, bm);
     return menu;
 }
@@ -168,6 +166,10 @@ json menu_canvas() {
     add_child(c, locations_panel());
     add_child(c, bridge_panel());
     add_child(c, levels_panel());
+    // Why a press did nothing (a bridge too dear), for a few seconds.
+    json notice = label("Notice", "", 0, 60, 900, 50, 28, bottom);
+    inactive(notice);
+    add_child(c, notice);
     add_child(c, loading_panel("LoadingPanel", "Loading...", 400, 40));
     add_child(c, loading_panel("LoadingAdsPanel", "Loading advertisement...", 600, 36));
     return c;
@@ -175,12 +177,12 @@ json menu_canvas() {
 
 }  // namespace
 
-std::string menu_scene() {
+std::string menu_scene(const LevelCounts& counts) {
     json doc = {{"objects", json::array()}};
     auto& objects = doc["objects"];
     objects.push_back(ads_manager());
     objects.push_back(events_object());
-    objects.push_back(bridge_menu());
+    objects.push_back(bridge_menu(counts));
     objects.push_back(menu_canvas());
     return doc.dump(1) + "\n";
 }
@@ -203,9 +205,9 @@ std::string router_scene() {
     return doc.dump(1) + "\n";
 }
 
-std::string profile(const std::string& base_stem, const std::string& package) {
+std::string profile(const std::string& menu_stem, const std::string& base_stem, const std::string& package) {
     json p;
-    p["scenes"] = json::array({"bridge_menu", base_stem, "bridge_winter", "bridge_islands", "BridgeConstructionLevel"});
+    p["scenes"] = json::array({menu_stem, base_stem, "bridge_winter", "bridge_islands", "BridgeConstructionLevel"});
     p["package"] = package;
     p["company"] = "Crane Studio";
     p["layers"] = {{"0", "Default"}, {"5", "UI"}, {"13", "BuiltPieces"}, {"14", "TargetPlace"}};
@@ -217,7 +219,9 @@ std::string profile(const std::string& base_stem, const std::string& package) {
                 {"interstitial_unit", "simulated-interstitial"},
                 {"rewarded_unit", "simulated-rewarded"},
                 {"banner_unit", "simulated-banner"},
-                {"simulation", {{"seed", 7}, {"load_latency_frames", 30}, {"display_frames", 120}}}};
+                // A mediation service fills an interstitial now and then, not before every level.
+                {"simulation",
+                 {{"seed", 7}, {"load_latency_frames", 30}, {"display_frames", 120}, {"interstitial_cap_seconds", 90}}}};
     return p.dump(1) + "\n";
 }
 

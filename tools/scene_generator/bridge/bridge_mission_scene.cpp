@@ -247,7 +247,7 @@ std::string mission_scene(const Location& loc) {
     objects.push_back(initializer(loc.scenery));
     objects.push_back(truck_crane(loc, spawns[0]));
     objects.push_back(mission_ui(loc, loc.newer ? 14 : 0));
-    objects.push_back(controls_canvas());
+    objects.push_back(controls_canvas(CraneKind::truck));
     return doc.dump(1) + "\n";
 }
 

@@ -55,6 +55,12 @@ void check_truck_reach(const Piece& p, V3 crane, const Hanging& hang, const std:
                                  std::to_string(tip));
 }
 
+std::vector<int> level_counts(const Location& loc) {
+    std::vector<int> counts;
+    for (const BridgePlan& b : loc.bridges) counts.push_back(static_cast<int>(b.levels.size()));
+    return counts;
+}
+
 double segment_x(int segment) { return segment * segment_length; }
 double bridge_z(const Location& loc, int b) { return b * loc.bridge_spacing; }
 

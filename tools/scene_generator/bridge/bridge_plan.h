@@ -86,6 +86,9 @@ struct Location {
     std::function<std::string(int, int)> list_field;
 };
 
+// Levels per bridge, in bridge order.
+std::vector<int> level_counts(const Location& loc);
+
 Location base_location();
 Location classic_location();
 Location winter_location();

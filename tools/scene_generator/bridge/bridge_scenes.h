@@ -3,6 +3,7 @@
 // object or a whole file's text.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "tools/scene_generator/bridge/bridge_plan.h"
 
@@ -16,7 +17,8 @@ json hook_body(const std::string& name, V3 local, V3 turn = {});
 json truck_crane(const Location& loc, V3 at);
 
 // bridge_mission_ui.cpp: the mission's buttons and panels, and the on-screen controls.
-json controls_canvas();
+enum class CraneKind { truck, tower_and_derrick };
+json controls_canvas(CraneKind kind);
 json mission_ui(const Location& loc, int tutor_count);
 json events_object();
 
@@ -29,12 +31,15 @@ std::string scenery_template(const std::string& name, int bridges, double spacin
 
 // bridge_islands.cpp: the island location, its tower and derrick cranes and its sea.
 std::string islands_scene();
+std::vector<int> islands_level_counts();
 std::string islands_scenery();
 
 // bridge_menu.cpp: the menu, the reward template, the router and the profiles.
-std::string menu_scene();
+// Levels per bridge of each location, as its mission scene holds them.
+using LevelCounts = std::array<std::vector<int>, 3>;
+std::string menu_scene(const LevelCounts& counts);
 std::string reward_template();
 std::string router_scene();
-std::string profile(const std::string& base_stem, const std::string& package);
+std::string profile(const std::string& menu_stem, const std::string& base_stem, const std::string& package);
 
 }  // namespace scenegen::bridge
