@@ -276,7 +276,9 @@ TEST(NewPlayer, WonLevelsShowTheirStarsInTheList) {
 TEST(NewPlayer, ABridgeThatCannotBePlayedLooksLockedAndAFailedPurchaseSaysWhyOnScreen) {
     Play play("bridge");
     ASSERT_TRUE(play.started());
-    ASSERT_TRUE(play.run("frames 2\npress MenuCanvas/LocationsPanel/Location0\nframes 1\n"
+    // No card shows a look before the menu has set it from the chosen location.
+    ASSERT_TRUE(play.run("frames 2\nexpect inactive MenuCanvas/BridgePanel\n"
+                         "press MenuCanvas/LocationsPanel/Location0\nframes 1\nexpect active MenuCanvas/BridgePanel\n"
                          "expect active MenuCanvas/BridgePanel/Bridge3/Locked\n"
                          "expect inactive MenuCanvas/BridgePanel/Bridge3/Open\n"
                          "expect inactive MenuCanvas/Notice\n"
@@ -287,6 +289,10 @@ TEST(NewPlayer, ABridgeThatCannotBePlayedLooksLockedAndAFailedPurchaseSaysWhyOnS
                          "press MenuCanvas/BridgePanel/Bridge3\nframes 1\nexpect active MenuCanvas/Notice\n"
                          "expect active MenuCanvas/BridgePanel\n"));
     EXPECT_EQ(play.text_of("MenuCanvas/Notice"), "Bridge 4 is locked: buy it to play it");
+    // Another location picked from a bridge's levels shows that location's bridges.
+    ASSERT_TRUE(play.run("press MenuCanvas/BridgePanel/Bridge0\nframes 1\nexpect active MenuCanvas/LevelsPanel\n"
+                         "press MenuCanvas/LocationsPanel/Location1\nframes 1\nexpect active MenuCanvas/BridgePanel\n"
+                         "expect inactive MenuCanvas/LevelsPanel\nexpect active MenuCanvas/BridgePanel/Bridge0/Open\n"));
 }
 
 TEST(NewPlayer, TheMenuListsTheLevelsTheMissionScenesHold) {

@@ -63,8 +63,11 @@ json locations_panel() {
     json locations = object("LocationsPanel");
     const char* loc_names[] = {"Base", "Winter", "Islands"};
     for (int l = 0; l < 3; ++l) {
+        // The bridges show once a location is picked, so no card shows a look before
+        // the menu has set it; a location picked from a bridge's levels shows its bridges.
         json b = button("Location" + std::to_string(l), -300 + 300 * l, -165, 260, 70,
-                        {menu_call("Butt_SelectLocation", l)}, "ButtonLocation", top);
+                        {menu_call("Butt_SelectLocation", l), binding("MenuCanvas", "ObjectSwitch", "ShowOnly", 0)},
+                        "ButtonLocation", top);
         json name = label("Name", loc_names[l], 0, 0, 240, 60, 32, centre);
         let_pointer_through(name);
         add_child(b, name);
@@ -102,6 +105,7 @@ json bridge_card(int b) {
 // The menu puts the cards 160 apart from the middle of their row.
 json bridge_panel() {
     json bridges = object("BridgePanel");
+    inactive(bridges);
     add_component(bridges, rect(0, -330, 1280, 170, top));
     for (int b = 0; b < 4; ++b) add_child(bridges, bridge_card(b));
     for (int b = 0; b < 3; ++b) {
