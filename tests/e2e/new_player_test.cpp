@@ -323,6 +323,17 @@ TEST(NewPlayer, TheMenuListsTheLevelsTheMissionScenesHold) {
     }
 }
 
+TEST(NewPlayer, TheLastListedLevelOfABridgeLeadsToTheNextBridgeNotToALevelThatIsNot) {
+    Play play("bridge");
+    ASSERT_TRUE(play.started());
+    // The menu lists bridge 3's levels (and gives them their keys); bridge 4 is open.
+    ASSERT_TRUE(play.run("frames 2\npref set BridgeLock0_3 1\npref set BridgeLock0_4 1\n"
+                         "press MenuCanvas/LocationsPanel/Location0\nframes 1\npress MenuCanvas/BridgePanel/Bridge3\n"
+                         "frames 1\nexpect pref LevelStars0_3_4 == 4\nexpect pref LevelStars0_3_5 missing\n"
+                         "autopilot 0:3:4\nexpect active UI/WinPanel\npress UI/WinPanel/Next\nframes 4\n"
+                         "expect scene bridge_base\nexpect pref ChosenBridge == 4\nexpect pref ChosenLevel == 0\n"));
+}
+
 TEST(NewPlayer, OnePressOfTheFakeAdvertisementsCloseIsOneEvent) {
     Play play("bridge", true);
     ASSERT_TRUE(play.started());
