@@ -94,8 +94,9 @@ bool read_mission(World& w, Mission& m) {
 Mission mission_of(World& w) {
     Mission m;
     if (!read_mission<BB_MissionManagerNew>(w, m) && !read_mission<BB_MissionManager>(w, m) &&
-        !read_mission<BB_MissionManager_Winter>(w, m))
-        read_mission<BB_MissionManager_Islands>(w, m);
+        !read_mission<BB_MissionManager_Winter>(w, m) && read_mission<BB_MissionManager_Islands>(w, m))
+        if (const auto* islands = w.find_component<BB_MissionManager_Islands>(); islands->DerekLevel)
+            m.crane = islands->StrangeCrane.get();  // the derrick works these levels
     return m;
 }
 
@@ -214,7 +215,8 @@ TEST(NewPlayer, EachMissionStartsWithTheCraneThePieceAndTheTargetInView) {
     };
     const Case cases[] = {{"bridge", 0, 0, 0},         {"bridge", 0, 1, 2}, {"bridge", 0, 2, 5}, {"bridge", 0, 3, 4},
                           {"bridge", 0, 6, 13},        {"bridge", 1, 0, 0}, {"bridge", 1, 2, 9}, {"bridge", 2, 0, 0},
-                          {"bridge", 2, 1, 3},         {"bridge-classic", 0, 0, 0},
+                          {"bridge", 2, 1, 3},         {"bridge", 2, 1, 4},         {"bridge", 2, 2, 4},
+                          {"bridge-classic", 0, 0, 0},
                           {"bridge-classic", 0, 4, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.game) + " " + std::to_string(c.location) + ":" + std::to_string(c.bridge) + ":" +
