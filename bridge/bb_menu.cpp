@@ -30,6 +30,17 @@ void set_interactable(SceneObject& o, bool on) {
     if (auto* b = o.get_component<ui::Button>()) b->set_interactable(on);
 }
 
+// The buy button on a locked look says the location's own price of the bridge.
+void show_price(SceneObject& locked_look, std::optional<int> price) {
+    for (std::size_t i = 0; i < locked_look.child_count(); ++i) {
+        SceneObject* buy = locked_look.child(i);
+        if (!buy || !buy->get_component<ui::Button>()) continue;
+        std::vector<ui::Text*> words;
+        buy->get_components_in_children<ui::Text>(words, true);
+        if (!words.empty()) words.front()->set_text(price ? "Buy " + std::to_string(*price) : "Not for sale");
+    }
+}
+
 void place(SceneObject& o, float x, float y) {
     if (auto* box = o.get_component<ui::RectBox>()) box->anchored_position = Vec2(x, y);
 }
@@ -97,6 +108,7 @@ void BB_menu::Butt_BuyBridge(int q) {
     if (!price) {
         Log::warning(bridge + " has no price (no key \"" + keys::bridge_cost_key(ChosenLocation, q) +
                      "\"): not bought");
+        notify("Bridge " + std::to_string(q + 1) + " is not for sale");
         return;
     }
     // A negative price would pay the player for opening a bridge.
@@ -169,25 +181,34 @@ void BB_menu::ArrangeBridges() {
     unlock_rule(prefs, keys::level_stars_key(0, 1, 4), ChosenLocation, 2);
 
     for (int b = 0; b < cost_label_count; ++b) set_active(UI_BridgeCost[static_cast<std::size_t>(b)], false);
+    set_active(UI_Bridges[3], true);
+    const std::vector<int>* counts = level_counts_of(ChosenLocation);
     // Every card shows its lock, the fourth too: a card that looks open must open.
     for (int b = 0; b < bridge_button_count; ++b) {
         const auto at = static_cast<std::size_t>(b);
         SceneObject* o = UI_Bridges[at].get();
         if (!o) continue;
+        // A bridge the location's scene does not have gets no card.
+        if (counts && !counts->empty() && b >= static_cast<int>(counts->size())) {
+            o->set_active(false);
+            continue;
+        }
         const bool open = keys::bridge_listed_open(prefs, ChosenLocation, b);
         set_child_active(*o, 0, open);
         set_child_active(*o, 1, !open);
         // A locked bridge stays pressable: its button is where a purchase starts.
         if (open) set_interactable(*o, true);
+        if (!open)
+            if (SceneObject* locked = o->child(1)) show_price(*locked, keys::bridge_cost(prefs, ChosenLocation, b));
     }
-    set_active(UI_Bridges[3], true);
+}
+
+const std::vector<int>* BB_menu::level_counts_of(int location) const {
+    return location == 0 ? &LevelCounts0 : location == 1 ? &LevelCounts1 : location == 2 ? &LevelCounts2 : nullptr;
 }
 
 std::optional<int> BB_menu::level_count() const {
-    const std::vector<int>* counts = ChosenLocation == 0   ? &LevelCounts0
-                                     : ChosenLocation == 1 ? &LevelCounts1
-                                     : ChosenLocation == 2 ? &LevelCounts2
-                                                           : nullptr;
+    const std::vector<int>* counts = level_counts_of(ChosenLocation);
     if (counts && ChosenBridge >= 0 && ChosenBridge < static_cast<int>(counts->size()))
         return (*counts)[static_cast<std::size_t>(ChosenBridge)];
     if (counts && !counts->empty()) return std::nullopt;  // a bridge its scene does not have

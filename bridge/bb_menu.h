@@ -108,6 +108,8 @@ public:
 
     // The chosen bridge's level count: the scene's list for the location, else the fixed one.
     std::optional<int> level_count() const;
+    // The scene's level counts of a location, by bridge; null for another location.
+    const std::vector<int>* level_counts_of(int location) const;
 
 private:
     std::string where() const;

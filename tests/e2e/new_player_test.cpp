@@ -297,6 +297,31 @@ TEST(NewPlayer, ABridgeThatCannotBePlayedLooksLockedAndAFailedPurchaseSaysWhyOnS
                          "expect inactive MenuCanvas/LevelsPanel\nexpect active MenuCanvas/BridgePanel/Bridge0/Open\n"));
 }
 
+TEST(NewPlayer, EachLocationShowsItsOwnBridgesAtTheirOwnPrices) {
+    struct Case {
+        int location;
+        std::vector<const char*> prices;  // bridges 2, 3 and 4; a card of each
+    };
+    Play play("bridge");
+    ASSERT_TRUE(play.started());
+    ASSERT_TRUE(play.run("frames 2\n"));
+    for (const Case& c : {Case{0, {"Buy 1500", "Buy 4000", "Buy 8000"}}, Case{1, {"Buy 6000", "Buy 10000"}},
+                          Case{2, {"Buy 8000", "Buy 12000"}}, Case{0, {"Buy 1500", "Buy 4000", "Buy 8000"}}}) {
+        SCOPED_TRACE("location " + std::to_string(c.location));
+        ASSERT_TRUE(play.run("press MenuCanvas/LocationsPanel/Location" + std::to_string(c.location) + "\nframes 1\n"));
+        for (std::size_t b = 1; b <= 3; ++b) {
+            SceneObject* card = play.world().find_path("MenuCanvas/BridgePanel/Bridge" + std::to_string(b));
+            ASSERT_NE(card, nullptr);
+            const bool has = b <= c.prices.size();
+            EXPECT_EQ(card->active_in_hierarchy(), has) << "bridge " << b + 1;
+            if (has) {
+                EXPECT_EQ(play.text_of("MenuCanvas/BridgePanel/Bridge" + std::to_string(b) + "/Locked/Buy/Price"),
+                          c.prices[b - 1]);
+            }
+        }
+    }
+}
+
 TEST(NewPlayer, TheMenuListsTheLevelsTheMissionScenesHold) {
     struct Case {
         const char* game;

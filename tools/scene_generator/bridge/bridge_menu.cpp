@@ -168,6 +168,7 @@ json menu_canvas() {
     panels["targets"] = json::array({"MenuCanvas/BridgePanel", "MenuCanvas/LevelsPanel"});
     add_component(c, panels);
     add_child(c, locations_panel());
+    add_child(c, label("Hint", "Pick a location, then a bridge and a level", 0, -222, 800, 30, 22, top));
     add_child(c, bridge_panel());
     add_child(c, levels_panel());
     // Why a press did nothing (a bridge too dear), for a few seconds.
