@@ -60,6 +60,8 @@ public:
     static bool IsAvailableRewarded();
     bool IsAvailableInterstitialAds();
     bool IsAvailableRewardedAds();
+    // The fake advertisement stands in for the service's (isDebugAds, or a development run).
+    bool shows_fake_ads() const;
 
     void ShowInterstitial();
     void ShowRewarded();
@@ -130,7 +132,6 @@ private:
     void OnRewardedAdReceivedRewardEvent(const AdEvent& e);
 
     AdService& service();
-    bool shows_fake_ads() const;
     void add_service_handler(AdEventKind kind, void (OrvekAdsManager::*handler)(const AdEvent&));
     void read_account();
 

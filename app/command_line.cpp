@@ -8,7 +8,7 @@ namespace crane {
 const char* usage_text() {
     return "usage: crane --game NAME|PROFILE.json [--headless] [--frames N | --seconds S] [--script FILE]\n"
            "             [--data-dir DIR] [--development] [--seed N] [--autopilot all|L:B:V]\n"
-           "             [--screenshot FILE]\n";
+           "             [--screenshot FILE] [--log error|warn|info]\n";
 }
 
 namespace {
@@ -66,6 +66,16 @@ ParsedOptions parse_command_line(const std::vector<std::string>& args) {
             if (!value(o.autopilot) || o.autopilot.empty()) return fail("--autopilot needs \"all\" or LOCATION:BRIDGE:LEVEL");
         } else if (a == "--screenshot") {
             if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file");
+        } else if (a == "--log") {
+            if (!value(v)) return fail("--log needs error, warn or info");
+            if (v == "error")
+                o.log_level = LogLevel::error;
+            else if (v == "warn")
+                o.log_level = LogLevel::warning;
+            else if (v == "info")
+                o.log_level = LogLevel::info;
+            else
+                return fail("--log takes error, warn or info, not \"" + v + "\"");
         } else if (a.rfind("--", 0) == 0) {
             return fail("unknown option \"" + a + "\"");
         } else {

@@ -1,7 +1,10 @@
 #pragma once
 // crane --game NAME|PROFILE.json [--headless] [--frames N | --seconds S] [--script FILE]
 //       [--data-dir DIR] [--development] [--seed N] [--autopilot all|L:B:V] [--screenshot FILE]
+//       [--log error|warn|info]
 #include <optional>
+
+#include "engine/core/log.h"
 #include <string>
 #include <vector>
 
@@ -18,6 +21,8 @@ struct Options {
     std::optional<unsigned long long> seed;
     std::string autopilot;  // "all" or "L:B:V"
     std::string screenshot;
+    // Least weighty log line written to standard error; unset: the run's kind decides.
+    std::optional<LogLevel> log_level;
     bool help = false;
 };
 

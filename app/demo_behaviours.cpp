@@ -1,4 +1,5 @@
-// The small demo game that shows the engine at work without the crane game's content:
+// The behaviours of the small demo game of the test fixtures (tests/fixtures/games/
+// demo.json), which shows the engine at work without the crane game's content:
 // a spawner copying a template on a delayed call, a routine that moves on to the next
 // scene, and a survivor that counts the scenes it has seen.
 #include "engine/core/class_builder.h"

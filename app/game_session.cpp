@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "app/script_controls.h"
 #include "app/windowed_loop.h"
@@ -61,13 +63,56 @@ void GameSession::frame() {
         world_->run_frame(frame_seconds_);
 }
 
+namespace {
+
+// A fresh folder for a run whose stored values must not outlive it; removed with it.
+class TemporaryFolder {
+public:
+    TemporaryFolder() = default;
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    bool make(const std::string& label) {
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        if (ec) return false;
+        std::string pattern = (base / (label + "-XXXXXX")).string();
+        if (!::mkdtemp(pattern.data())) return false;
+        path_ = pattern;
+        return true;
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
 int GameSession::run() {
+    // Information lines for those who asked for a headless or scripted run; players see
+    // warnings and errors only.
+    const bool asked_for_detail = options_.headless || !options_.script.empty();
+    Log::set_console_level(options_.log_level.value_or(asked_for_detail ? LogLevel::info : LogLevel::warning));
+    TemporaryFolder demo_data;
     const bool windowed = !options_.headless && display_available();
     if (!options_.headless && !windowed) {
         Log::warning("No display: running headless");
         options_.headless = true;
         const bool told_what_to_do =
             options_.frames || options_.seconds || !options_.script.empty() || !options_.autopilot.empty();
+        // The run nobody asked for wins levels; it must not win them in the player's store.
+        if (!told_what_to_do && options_.data_dir.empty()) {
+            if (!demo_data.make("crane-demo")) {
+                Log::error("No temporary folder for the headless demonstration; not run");
+                return 2;
+            }
+            options_.data_dir = demo_data.path().string();
+            std::fprintf(stderr, "crane: the demonstration keeps its progress in a temporary folder; yours is left alone\n");
+        }
 #ifdef CRANE_HAS_AUTOPILOT
         // Nothing to watch and nothing asked: let the autopilot show the game instead.
         if (!told_what_to_do && options_.game.rfind("bridge", 0) == 0) {

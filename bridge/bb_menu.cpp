@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_box.h"
 #include "engine/ui/text.h"
 
@@ -27,6 +28,17 @@ void set_child_active(SceneObject& o, std::size_t child, bool on) {
 
 void set_interactable(SceneObject& o, bool on) {
     if (auto* b = o.get_component<ui::Button>()) b->set_interactable(on);
+}
+
+// The buy button on a locked look says the location's own price of the bridge.
+void show_price(SceneObject& locked_look, std::optional<int> price) {
+    for (std::size_t i = 0; i < locked_look.child_count(); ++i) {
+        SceneObject* buy = locked_look.child(i);
+        if (!buy || !buy->get_component<ui::Button>()) continue;
+        std::vector<ui::Text*> words;
+        buy->get_components_in_children<ui::Text>(words, true);
+        if (!words.empty()) words.front()->set_text(price ? "Buy " + std::to_string(*price) : "Not for sale");
+    }
 }
 
 void place(SceneObject& o, float x, float y) {
@@ -68,7 +80,10 @@ void BB_menu::Butt_SelectLocation(int q) {
 }
 
 void BB_menu::Butt_SelectBridge(int q) {
-    if (!keys::bridge_listed_open(world().prefs(), ChosenLocation, q)) return;
+    if (!keys::bridge_listed_open(world().prefs(), ChosenLocation, q)) {
+        notify("Bridge " + std::to_string(q + 1) + " is locked: buy it to play it");
+        return;
+    }
     ChosenBridge = q;
     set_active(BridgePanel, false);
     set_active(LevelsPanel, true);
@@ -93,6 +108,7 @@ void BB_menu::Butt_BuyBridge(int q) {
     if (!price) {
         Log::warning(bridge + " has no price (no key \"" + keys::bridge_cost_key(ChosenLocation, q) +
                      "\"): not bought");
+        notify("Bridge " + std::to_string(q + 1) + " is not for sale");
         return;
     }
     // A negative price would pay the player for opening a bridge.
@@ -103,6 +119,8 @@ void BB_menu::Butt_BuyBridge(int q) {
     if (money < *price) {
         Log::info(bridge + " costs " + std::to_string(*price) + ", money is " + std::to_string(money) +
                   ": not bought");
+        notify("Bridge " + std::to_string(q + 1) + " costs " + std::to_string(*price) + ", you have " +
+               std::to_string(money) + ": not bought");
         return;
     }
     money -= *price;
@@ -129,6 +147,18 @@ void BB_menu::ButtonReward() {
 
 void BB_menu::HideLoadingAdsPanel() { set_active(LoadingAdsPanel, false); }
 
+void BB_menu::notify(const std::string& text) {
+    SceneObject* o = NoticeText.get();
+    if (!o) return;
+    if (auto* t = o->get_component<ui::Text>()) t->set_text(text);
+    o->set_active(true);
+    // A later notice keeps the screen for its own full time.
+    cancel_calls("HideNotice");
+    call_later("HideNotice", notice_seconds);
+}
+
+void BB_menu::HideNotice() { set_active(NoticeText, false); }
+
 void BB_menu::EarnSomeMoney() {
     money = keys::money_plus(money, keys::reward_pay);
     keys::set_money(world().prefs(), money);
@@ -150,22 +180,43 @@ void BB_menu::ArrangeBridges() {
     unlock_rule(prefs, keys::level_stars_key(0, 0, 4), ChosenLocation, 1);
     unlock_rule(prefs, keys::level_stars_key(0, 1, 4), ChosenLocation, 2);
 
-    for (int b = 0; b < cost_label_count; ++b) {
+    for (int b = 0; b < cost_label_count; ++b) set_active(UI_BridgeCost[static_cast<std::size_t>(b)], false);
+    set_active(UI_Bridges[3], true);
+    const std::vector<int>* counts = level_counts_of(ChosenLocation);
+    // Every card shows its lock, the fourth too: a card that looks open must open.
+    for (int b = 0; b < bridge_button_count; ++b) {
         const auto at = static_cast<std::size_t>(b);
-        set_active(UI_BridgeCost[at], false);
         SceneObject* o = UI_Bridges[at].get();
         if (!o) continue;
+        // A bridge the location's scene does not have gets no card.
+        if (counts && !counts->empty() && b >= static_cast<int>(counts->size())) {
+            o->set_active(false);
+            continue;
+        }
         const bool open = keys::bridge_listed_open(prefs, ChosenLocation, b);
         set_child_active(*o, 0, open);
         set_child_active(*o, 1, !open);
         // A locked bridge stays pressable: its button is where a purchase starts.
         if (open) set_interactable(*o, true);
+        if (!open)
+            if (SceneObject* locked = o->child(1)) show_price(*locked, keys::bridge_cost(prefs, ChosenLocation, b));
     }
-    set_active(UI_Bridges[3], true);
+}
+
+const std::vector<int>* BB_menu::level_counts_of(int location) const {
+    return location == 0 ? &LevelCounts0 : location == 1 ? &LevelCounts1 : location == 2 ? &LevelCounts2 : nullptr;
+}
+
+std::optional<int> BB_menu::level_count() const {
+    const std::vector<int>* counts = level_counts_of(ChosenLocation);
+    if (counts && ChosenBridge >= 0 && ChosenBridge < static_cast<int>(counts->size()))
+        return (*counts)[static_cast<std::size_t>(ChosenBridge)];
+    if (counts && !counts->empty()) return std::nullopt;  // a bridge its scene does not have
+    return keys::menu_level_count(ChosenBridge);
 }
 
 void BB_menu::ArrangeLevels() {
-    if (const std::optional<int> count = keys::menu_level_count(ChosenBridge)) MaxLevels = *count;
+    if (const std::optional<int> count = level_count()) MaxLevels = *count;
     EnableLevels(MaxLevels);
 
     PrefStore& prefs = world().prefs();
@@ -179,6 +230,11 @@ void BB_menu::ArrangeLevels() {
         set_child_active(*o, 0, playable);
         set_child_active(*o, 2, !playable);
         set_interactable(*o, playable);
+        // The stars won so far: Stars[3] for a won level, Stars[0] for an open one.
+        const int state = prefs.get_int(key, keys::level_locked);
+        if (playable && state >= 0 && state < static_cast<int>(Stars.size()))
+            if (SceneObject* stars = o->child(1))
+                if (auto* image = stars->get_component<ui::Image>()) image->sprite = Stars[static_cast<std::size_t>(state)];
     }
 
     for (int j = 0; j < shown; ++j) {

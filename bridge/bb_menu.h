@@ -2,6 +2,7 @@
 // The bridge menu: money, the bridges of the chosen location and the levels of the
 // chosen bridge, the reward button, bridge purchases, and the start of a level. All
 // that outlives a visit is in the progress keys.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,17 @@ public:
     Handle<SceneObject> LoadingPanel;
     Handle<SceneObject> LoadingAdsPanel;
     TemplateRef RewardTemplate;
+    // Levels per bridge of locations 0, 1 and 2 as their mission scenes hold them; an
+    // empty list (or a bridge past its end) falls back to the fixed menu counts.
+    std::vector<int> LevelCounts0;
+    std::vector<int> LevelCounts1;
+    std::vector<int> LevelCounts2;
+    // A text that says for a while why a press did nothing.
+    Handle<SceneObject> NoticeText;
 
     static constexpr const char* mission_scene = "BridgeConstructionLevel";
     static constexpr double loading_ads_seconds = 3.0;
+    static constexpr double notice_seconds = 3.0;
     static constexpr int level_button_count = 10;
     static constexpr int bridge_button_count = 4;
     static constexpr int cost_label_count = 3;
@@ -53,6 +62,7 @@ public:
     void Butt_BuyBridge(int q);
     void ButtonReward();
     void HideLoadingAdsPanel();
+    void HideNotice();
     void EarnSomeMoney();
     void ForTestPurposes();
 
@@ -81,18 +91,29 @@ public:
             .field("LoadingPanel", &BB_menu::LoadingPanel)
             .field("LoadingAdsPanel", &BB_menu::LoadingAdsPanel)
             .field("RewardTemplate", &BB_menu::RewardTemplate)
+            .field("LevelCounts0", &BB_menu::LevelCounts0)
+            .field("LevelCounts1", &BB_menu::LevelCounts1)
+            .field("LevelCounts2", &BB_menu::LevelCounts2)
+            .field("NoticeText", &BB_menu::NoticeText)
             .operation("Butt_SelectLocation", &BB_menu::Butt_SelectLocation)
             .operation("Butt_SelectBridge", &BB_menu::Butt_SelectBridge)
             .operation("Butt_SelectLevel", &BB_menu::Butt_SelectLevel)
             .operation("Butt_BuyBridge", &BB_menu::Butt_BuyBridge)
             .operation("ButtonReward", &BB_menu::ButtonReward)
             .operation("HideLoadingAdsPanel", &BB_menu::HideLoadingAdsPanel)
+            .operation("HideNotice", &BB_menu::HideNotice)
             .operation("EarnSomeMoney", &BB_menu::EarnSomeMoney)
             .operation("ForTestPurposes", &BB_menu::ForTestPurposes);
     }
 
+    // The chosen bridge's level count: the scene's list for the location, else the fixed one.
+    std::optional<int> level_count() const;
+    // The scene's level counts of a location, by bridge; null for another location.
+    const std::vector<int>* level_counts_of(int location) const;
+
 private:
     std::string where() const;
+    void notify(const std::string& text);
 };
 
 }  // namespace crane

@@ -1,10 +1,12 @@
 #include "bridge/bb_reward_request.h"
 
 #include <string>
+#include <vector>
 
 #include "ads/orvek_ads_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/ui/text.h"
 
 namespace crane {
 
@@ -28,6 +30,15 @@ void BB_RewardRequest::on_start() {
         world().destroy(object());
         return;
     }
+    // Nothing to show (or one already on screen for a copy that waits): say so, ask for
+    // nothing, and leave any waiting copy its reward.
+    if (!ads->shows_fake_ads() && !OrvekAdsManager::IsAvailableRewarded()) {
+        std::vector<ui::Text*> notes;
+        object().get_components_in_children<ui::Text>(notes);
+        for (ui::Text* t : notes) t->set_text(not_ready_note);
+        call_later("StandDown", not_ready_note_seconds);
+        return;
+    }
     for (BB_RewardRequest* other : world().find_components<BB_RewardRequest>(true))
         if (other != this && other->waiting()) other->stand_down();
 
@@ -36,11 +47,16 @@ void BB_RewardRequest::on_start() {
     reward_ = OrvekAdsManager::IncentivizedComplited.add_scoped([self] {
         if (BB_RewardRequest* r = self.get()) r->OnRewardEarned();
     });
+    // Closed before the reward (after it, the copy is already gone).
+    closed_ = OrvekAdsManager::IncentivizedIncomplited.add_scoped([self] {
+        if (BB_RewardRequest* r = self.get()) r->stand_down();
+    });
     ads->ShowRewarded();
 }
 
 void BB_RewardRequest::OnRewardEarned() {
     reward_.disconnect();
+    closed_.disconnect();
     if (paid_) return;
     paid_ = true;
     if (BB_menu* m = menu())
@@ -52,10 +68,14 @@ void BB_RewardRequest::OnRewardEarned() {
 
 void BB_RewardRequest::stand_down() {
     reward_.disconnect();
+    closed_.disconnect();
     world().destroy(object());
 }
 
-void BB_RewardRequest::on_destroy() { reward_.disconnect(); }
+void BB_RewardRequest::on_destroy() {
+    reward_.disconnect();
+    closed_.disconnect();
+}
 
 CRANE_CLASS(BB_RewardRequest)
 

@@ -3,9 +3,10 @@
 // button. When it starts it asks the ads manager for a rewarded advertisement; when the
 // manager reports the reward earned, the menu is paid once and the copy removes itself.
 //
-// Only the newest copy waits for a reward: a copy still waiting when another starts
-// (a second press, or an advertisement closed before its reward) stands down, so one
-// advertisement never pays twice.
+// Only the newest copy waits for a reward: a copy still waiting when another starts (a
+// second press) stands down, so one advertisement never pays twice. An advertisement
+// closed before its reward ends the copy unpaid; with none ready to show, the copy says
+// so for a moment and goes, so its note never stays on the menu.
 #include <string>
 
 #include "bridge/bb_menu.h"
@@ -25,11 +26,18 @@ public:
     void on_start() override;
     void on_destroy() override;
 
+    static constexpr double not_ready_note_seconds = 2.5;
+    static constexpr const char* not_ready_note = "No advertisement is ready yet: try again in a moment";
+
     // Subscribed to OrvekAdsManager::IncentivizedComplited while waiting.
     void OnRewardEarned();
+    // Goes without pay.
+    void StandDown() { stand_down(); }
     bool waiting() const { return reward_.connected(); }
 
-    static void describe(ClassBuilder<BB_RewardRequest>& c) { c.field("Menu", &BB_RewardRequest::Menu); }
+    static void describe(ClassBuilder<BB_RewardRequest>& c) {
+        c.field("Menu", &BB_RewardRequest::Menu).operation("StandDown", &BB_RewardRequest::StandDown);
+    }
 
 private:
     BB_menu* menu();
@@ -37,6 +45,7 @@ private:
     std::string where() const;
 
     ScopedConnection reward_;
+    ScopedConnection closed_;
     bool paid_ = false;
 };
 

@@ -32,6 +32,7 @@ inline constexpr int no_unit_id = -2;
 inline constexpr int not_ready = -3;
 inline constexpr int already_showing = -4;
 inline constexpr int display_failed = -5;
+inline constexpr int frequency_capped = -6;
 }  // namespace ad_error
 
 enum class AdEventKind {

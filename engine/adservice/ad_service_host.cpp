@@ -17,7 +17,9 @@ SimulatedAdService* AdServiceHost::simulated() { return dynamic_cast<SimulatedAd
 void AdServiceHost::install(std::unique_ptr<AdService> service) { service_ = std::move(service); }
 
 void AdServiceHost::after_frame() {
-    if (service_) service_->pump();
+    if (!service_) return;
+    if (auto* sim = dynamic_cast<SimulatedAdService*>(service_.get())) sim->add_play_time(world_.time().unscaled_frame_delta);
+    service_->pump();
 }
 
 }  // namespace crane

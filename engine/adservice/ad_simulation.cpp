@@ -17,6 +17,7 @@ SimulatedAdSettings AdSimulation::settings() const {
     s.load_latency_frames = load_latency_frames;
     s.display_outcome = display_outcome;
     s.display_frames = display_frames;
+    s.interstitial_cap_seconds = interstitial_cap_seconds;
     return s.sanitised();
 }
 

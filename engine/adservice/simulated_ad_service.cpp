@@ -55,13 +55,21 @@ SimulatedAdSettings SimulatedAdSettings::sanitised() const {
     s.init_latency_frames = std::max(s.init_latency_frames, 1);
     s.load_latency_frames = std::max(s.load_latency_frames, 1);
     s.display_frames = std::max(s.display_frames, 0);
+    s.interstitial_cap_seconds = s.interstitial_cap_seconds > 0 ? s.interstitial_cap_seconds : 0;  // NaN -> 0
     return s;
 }
 
 SimulatedAdSettings SimulatedAdSettings::from_profile(const GameProfile& profile) {
     SimulatedAdSettings s;
+    s.interstitial_cap_seconds = SimulatedAdSettings::profile_interstitial_cap_seconds;
     const nlohmann::json* sim = simulation_section(profile);
     if (!sim) return s;
+    if (auto it = sim->find("interstitial_cap_seconds"); it != sim->end()) {
+        if (it->is_number())
+            s.interstitial_cap_seconds = it->get<double>();
+        else
+            type_warning("interstitial_cap_seconds", "a number");
+    }
     if (auto it = sim->find("seed"); it != sim->end()) {
         if (it->is_number_unsigned() || it->is_number_integer())
             s.seed = it->get<std::uint64_t>();
@@ -221,11 +229,18 @@ void SimulatedAdService::show(AdKind kind, std::string_view unit_id) {
     if (!initialised_) return fail_display(kind, unit_id, ad_error::not_initialised);
     if (showing_) return fail_display(kind, unit_id, ad_error::already_showing);
     if (!ready(kind, unit_id)) return fail_display(kind, unit_id, ad_error::not_ready);
+    if (kind == AdKind::interstitial && settings_.interstitial_cap_seconds > 0 && last_interstitial_at_ &&
+        play_seconds_ - *last_interstitial_at_ < settings_.interstitial_cap_seconds) {
+        Log::info("Simulated advertisement: interstitial held back by the cap of one every " +
+                  std::to_string(static_cast<int>(settings_.interstitial_cap_seconds)) + " s");
+        return fail_display(kind, unit_id, ad_error::frequency_capped);
+    }
     units_[{kind, std::string(unit_id)}].ready = false;
     if (settings_.display_outcome == SimulatedDisplayOutcome::failed_to_display)
         return fail_display(kind, unit_id, ad_error::display_failed);
 
     showing_ = Showing{kind, std::string(unit_id), frame_ + 1};
+    if (kind == AdKind::interstitial) last_interstitial_at_ = play_seconds_;
     queue(1, make_event(displayed_event(kind), unit_id));
     Log::info(std::string("Simulated advertisement: ") + ad_kind_name(kind) + " on screen");
     if (overlay_) {

@@ -12,6 +12,8 @@
 //   show, rewarded       -> displayed, ..., received_reward, hidden   (completed)
 //                           displayed, ..., hidden                    (closed early)
 //   show, either         -> display_failed     (failed to display, or nothing ready)
+//   show, interstitial   -> display_failed     (within the cap after the last one shown;
+//                                               the one loaded stays ready)
 // Headless, a shown advertisement ends after display_frames (closed early: half that).
 // With an overlay installed (the windowed game) it ends when the player closes it.
 #include <cstdint>
@@ -42,6 +44,11 @@ struct SimulatedAdSettings {
     int load_latency_frames = 30;
     SimulatedDisplayOutcome display_outcome = SimulatedDisplayOutcome::completed;
     int display_frames = 300;
+    // At most one interstitial in this many seconds of play (the world's unscaled time,
+    // as a mediation service caps how often it fills them); 0: no cap. A profile that
+    // does not say gets profile_interstitial_cap_seconds.
+    double interstitial_cap_seconds = 0;
+    static constexpr double profile_interstitial_cap_seconds = 90;
 
     // Rates clamped to 0..1, latencies to at least 1 frame, durations to at least 0.
     SimulatedAdSettings sanitised() const;
@@ -49,7 +56,7 @@ struct SimulatedAdSettings {
     //   { "seed": 7, "interstitial_fill_rate": 1, "rewarded_fill_rate": 1,
     //     "banner_fill_rate": 1, "init_latency_frames": 1, "load_latency_frames": 30,
     //     "display_outcome": "completed" | "closed_early" | "failed_to_display",
-    //     "display_frames": 300 }
+    //     "display_frames": 300, "interstitial_cap_seconds": 90 }
     // Keys of the wrong type are skipped with a warning.
     static SimulatedAdSettings from_profile(const GameProfile& profile);
 };
@@ -83,6 +90,9 @@ public:
     void set_fill_rate(AdKind kind, float rate);
     void set_display_outcome(SimulatedDisplayOutcome outcome) { settings_.display_outcome = outcome; }
     void set_overlay(std::unique_ptr<SimulatedAdOverlay> overlay);
+    // The play clock of the interstitial cap; the host adds each frame's unscaled time.
+    void add_play_time(double seconds) { play_seconds_ += seconds > 0 ? seconds : 0; }
+    double play_seconds() const { return play_seconds_; }
 
     void set_sdk_key(std::string_view key) override;
     void initialise() override;
@@ -165,6 +175,8 @@ private:
     std::optional<Showing> showing_;
     std::unique_ptr<SimulatedAdOverlay> overlay_;
     std::vector<std::string> requests_;
+    double play_seconds_ = 0;
+    std::optional<double> last_interstitial_at_;
 };
 
 }  // namespace crane

@@ -15,6 +15,7 @@ struct LogState {
     std::vector<SinkEntry> sinks;
     int next_id = 1;
     bool console = true;
+    LogLevel console_level = LogLevel::info;
 };
 
 LogState& state() {
@@ -39,7 +40,7 @@ void Log::error(std::string_view text) { write(LogLevel::error, text); }
 
 void Log::write(LogLevel level, std::string_view text) {
     auto& s = state();
-    if (s.console) {
+    if (s.console && level >= s.console_level) {
         std::fprintf(stderr, "[%s] %.*s\n", log_level_name(level), static_cast<int>(text.size()), text.data());
     }
     // A sink may add or remove sinks while it runs; iterate over a copy.
@@ -60,6 +61,8 @@ void Log::remove_sink(int id) {
 }
 
 void Log::set_console(bool on) { state().console = on; }
+
+void Log::set_console_level(LogLevel least) { state().console_level = least; }
 
 LogCapture::LogCapture() {
     sink_id_ = Log::add_sink([this](LogLevel level, std::string_view text) {

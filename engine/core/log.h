@@ -8,6 +8,7 @@
 
 namespace crane {
 
+// In rising order of weight.
 enum class LogLevel { info, warning, error };
 
 const char* log_level_name(LogLevel level);
@@ -26,6 +27,9 @@ public:
     static void remove_sink(int id);
     // The stderr sink can be silenced (tests and benchmarks keep their output clean).
     static void set_console(bool on);
+    // The stderr sink writes lines of this level and above (info at start); sinks and
+    // captures still see every line.
+    static void set_console_level(LogLevel least);
 };
 
 struct LogLine {

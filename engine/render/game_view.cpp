@@ -93,7 +93,7 @@ void GameView::draw() {
 
 std::string GameView::key_help() const {
     std::string help;
-    for (const auto& line : input_.keyboard().bindings().help_lines()) help += (help.empty() ? "" : "\n") + line;
+    for (const auto& line : input_.keyboard().bindings().help_lines_for(world_)) help += (help.empty() ? "" : "\n") + line;
     return help;
 }
 

@@ -6,6 +6,8 @@
 #include <SDL2/SDL_keyboard.h>
 
 #include "engine/core/world.h"
+#include "engine/input/hold_button.h"
+#include "engine/input/onscreen_joystick.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/canvas.h"
@@ -29,14 +31,15 @@ KeyBindings KeyBindings::crane_defaults() {
         {SDL_SCANCODE_F, "VerticalHookPosition", -1, "hook down"},
     };
     b.buttons = {
-        {SDL_SCANCODE_SPACE, {"PausePressed"}, "pause", true},
-        {SDL_SCANCODE_P, {"PausePressed"}, "pause", true},
+        // Pausing first; paused, the pause button is gone and the resume button answers.
+        {SDL_SCANCODE_SPACE, {"PausePressed", "ButtonStartPressed"}, "pause / resume", true},
+        {SDL_SCANCODE_P, {"PausePressed", "ButtonStartPressed"}, "pause / resume", true},
         {SDL_SCANCODE_C, {"Button_Camera"}, "next camera", false},
     };
     return b;
 }
 
-std::vector<std::string> KeyBindings::help_lines() const {
+std::vector<std::string> KeyBindings::help_lines(const std::function<bool(const std::string&)>& axis_shown) const {
     std::vector<std::pair<std::string, std::string>> lines;  // purpose, keys
     auto add = [&](const std::string& purpose, SDL_Scancode key) {
         const std::string name = SDL_GetScancodeName(key);
@@ -47,12 +50,28 @@ std::vector<std::string> KeyBindings::help_lines() const {
             }
         lines.emplace_back(purpose, name);
     };
-    for (const auto& a : axes) add(a.purpose, a.key);
+    for (const auto& a : axes)
+        if (!axis_shown || axis_shown(a.axis)) add(a.purpose, a.key);
     for (const auto& k : buttons) add(k.purpose, k.key);
     add("full screen", SDL_SCANCODE_F11);
     std::vector<std::string> out;
     for (const auto& [purpose, keys] : lines) out.push_back(keys + ": " + purpose);
     return out;
+}
+
+std::vector<std::string> KeyBindings::help_lines_for(const World& world) const {
+    std::vector<std::string> offered;
+    // Hidden for a moment (a tutorial, a pause) still counts: the motion is the crane's.
+    world.visit_objects([&](SceneObject& o) {
+        if (const auto* j = o.get_component<OnScreenJoystick>()) {
+            offered.push_back(j->horizontal_axis);
+            offered.push_back(j->vertical_axis);
+        }
+        if (const auto* h = o.get_component<HoldButton>()) offered.push_back(h->axis);
+    });
+    return help_lines([&](const std::string& axis) {
+        return offered.empty() || std::find(offered.begin(), offered.end(), axis) != offered.end();
+    });
 }
 
 bool KeyboardState::held(SDL_Scancode key) const { return std::find(held_.begin(), held_.end(), key) != held_.end(); }
@@ -65,6 +84,12 @@ void KeyboardState::write_axis(const std::string& axis, World& world) const {
 }
 
 SceneObject* KeyboardState::find_button(World& world, const std::vector<std::string>& operations) {
+    for (const auto& operation : operations)
+        if (SceneObject* found = find_button(world, operation)) return found;
+    return nullptr;
+}
+
+SceneObject* KeyboardState::find_button(World& world, const std::string& operation) {
     SceneObject* found = nullptr;
     world.visit_objects([&](SceneObject& o) {
         if (found || !o.active_in_hierarchy()) return;
@@ -80,7 +105,7 @@ SceneObject* KeyboardState::find_button(World& world, const std::vector<std::str
         }
         if (!on_canvas) return;
         for (const auto& binding : b->on_click)
-            if (std::find(operations.begin(), operations.end(), binding.operation) != operations.end()) {
+            if (binding.operation == operation) {
                 found = &o;
                 return;
             }

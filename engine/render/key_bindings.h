@@ -3,8 +3,10 @@
 // virtual axis at its value while it is down (two keys of one axis add up, clamped);
 // the axis is written only when a key goes down or up, so an on-screen joystick on
 // the same axis is not overwritten every frame. A key bound to operations presses the
-// first live, interactable Button whose click list calls one of them, as a click on
-// it would; with no such button, a pause key pauses the game's time itself.
+// first live, interactable Button whose click list calls the first of them that has
+// one, then the next..., as a click on it would; with no such button, a pause key
+// pauses the game's time itself.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,12 +38,16 @@ struct KeyBindings {
     std::vector<ButtonKey> buttons;
 
     // The crane game's table: W/S or Up/Down "Vertical2", A/D or Left/Right
-    // "Horizontal2", Q/E "Moving", R/F "VerticalHookPosition", Space or P pause
-    // (a button calling PausePressed), C the camera (a button calling Button_Camera),
-    // F11 fullscreen (the window's own).
+    // "Horizontal2", Q/E "Moving", R/F "VerticalHookPosition", Space or P pause and
+    // resume (a button calling PausePressed, else one calling ButtonStartPressed), C the
+    // camera (a button calling Button_Camera), F11 fullscreen (the window's own).
     static KeyBindings crane_defaults();
-    // One line per purpose: "W / Up: trolley in", for a help or pause panel.
-    std::vector<std::string> help_lines() const;
+    // One line per purpose: "W / Up: trolley in", for a help or pause panel; with
+    // axis_shown, only the axis keys whose axis it accepts.
+    std::vector<std::string> help_lines(const std::function<bool(const std::string& axis)>& axis_shown = {}) const;
+    // The lines for the keys of motions the world's on-screen controls offer, shown or
+    // hidden (a crane that cannot drive lists no drive keys); all when it has none.
+    std::vector<std::string> help_lines_for(const World& world) const;
 };
 
 // The keys held now and what they write.
@@ -61,6 +67,7 @@ public:
 
     // The button a key of these operations would press, or null.
     static SceneObject* find_button(World& world, const std::vector<std::string>& operations);
+    static SceneObject* find_button(World& world, const std::string& operation);
 
 private:
     void write_axis(const std::string& axis, World& world) const;

@@ -235,6 +235,42 @@ TEST(SimulatedAdService, ShowingWithNothingReadyOrOverAnotherFailsToDisplay) {
               std::string::npos);
 }
 
+TEST(SimulatedAdService, InterstitialsAreCappedToOneInTheCapsSecondsOfPlay) {
+    SimulatedAdSettings s = quick(1, 4);
+    s.interstitial_cap_seconds = 2;  // 120 frames of 1/60 s
+    ServiceBench b(s);
+    b.initialise();
+    // Loads, shows, and lets the advertisement end; returns the show's first answer.
+    auto load_and_show = [&] {
+        b.sim->load_interstitial("inter");
+        b.fw.frames(2);
+        b.events.clear();
+        b.sim->show_interstitial("inter");
+        b.fw.frames(1);
+        const std::string first = b.events.empty() ? "" : b.events.front();
+        b.fw.frames(8);
+        return first;
+    };
+    EXPECT_NE(load_and_show().find("interstitial_displayed"), std::string::npos);
+    // A fraction of a second later: held back, and the one loaded is kept for later.
+    EXPECT_NE(load_and_show().find("interstitial_display_failed inter " + std::to_string(ad_error::frequency_capped)),
+              std::string::npos);
+    EXPECT_TRUE(b.sim->is_interstitial_ready("inter"));
+    EXPECT_EQ(b.sim->count_requests("show_interstitial"), 2u);
+    // The rewarded kind has no cap.
+    b.sim->load_rewarded("rew");
+    b.fw.frames(2);
+    b.events.clear();
+    b.sim->show_rewarded("rew");
+    b.fw.frames(1);
+    ASSERT_FALSE(b.events.empty());
+    EXPECT_NE(b.events.front().find("rewarded_displayed"), std::string::npos);
+    b.fw.frames(8);
+    // Once the cap's time has been played, the next one shows.
+    b.fw.seconds(2);
+    EXPECT_NE(load_and_show().find("interstitial_displayed"), std::string::npos);
+}
+
 TEST(SimulatedAdService, EventsArriveOnlyInTheWorldsFrame) {
     // Nothing comes between frames; an answer with latency 1 to a request made before
     // the frame's end arrives at that end, after the behaviours' frame hooks.
@@ -367,14 +403,19 @@ TEST(SimulatedAdSettings, FromTheProfileAndFromTheScene) {
         EXPECT_EQ(s.load_latency_frames, 12);
         EXPECT_EQ(s.display_outcome, SimulatedDisplayOutcome::closed_early);
         EXPECT_EQ(s.display_frames, 33);
+        // Not said: a profile's service caps interstitials as a mediation service would.
+        EXPECT_DOUBLE_EQ(s.interstitial_cap_seconds, SimulatedAdSettings::profile_interstitial_cap_seconds);
+        EXPECT_DOUBLE_EQ(SimulatedAdSettings::profile_interstitial_cap_seconds, 90.0);
         EXPECT_TRUE(fw.log().contains(LogLevel::warning, "\"banner_fill_rate\" is not a number"));
         EXPECT_FALSE(fw.log().contains("lots"));
     }
     {
         FixtureWorld fw;
-        fw.set_profile_json(R"({"ads": {"simulation": {"display_outcome": "sometimes", "seed": -1}}})");
+        fw.set_profile_json(
+            R"({"ads": {"simulation": {"display_outcome": "sometimes", "seed": -1, "interstitial_cap_seconds": 0}}})");
         const auto& s = fw.world().system<AdServiceHost>().simulated()->settings();
         EXPECT_EQ(s.display_outcome, SimulatedDisplayOutcome::completed);
+        EXPECT_DOUBLE_EQ(s.interstitial_cap_seconds, 0.0);  // said: no cap
         EXPECT_TRUE(fw.log().contains(LogLevel::warning, "\"display_outcome\""));
     }
     {

@@ -12,10 +12,12 @@ namespace crane {
 namespace {
 
 std::string fixture(const std::string& name) { return (test::source_dir() / "tests/fixtures/scripts" / name).string(); }
+// The small demo game of the fixtures: a spawner, a routine, a survivor, a bell, a menu.
+const std::string demo = (test::source_dir() / "tests/fixtures/games/demo.json").string();
 
 TEST(Runner, DemoRunsHeadlessThroughTemplatesCallsRoutinesAndASceneChange) {
     const auto data = test::fresh_temp_dir("demo");
-    auto r = test::run_crane({"--game", "demo", "--headless", "--frames", "60", "--data-dir", data});
+    auto r = test::run_crane({"--game", demo, "--headless", "--frames", "60", "--data-dir", data});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Spawned piece 3"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Scene loaded: demo_street"), std::string::npos) << r.output;
@@ -25,14 +27,39 @@ TEST(Runner, DemoRunsHeadlessThroughTemplatesCallsRoutinesAndASceneChange) {
     EXPECT_NE(body.find("DemoVisits=2"), std::string::npos) << body;
 }
 
+TEST(Runner, LogOptionChoosesTheLeastLineWrittenToStandardError) {
+    struct Case {
+        std::vector<std::string> extra;
+        bool info_shown;
+    };
+    const Case cases[] = {
+        {{}, true},  // a headless run asked for: information lines too
+        {{"--log", "info"}, true},
+        {{"--log", "warn"}, false},
+        {{"--log", "error"}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--game", demo, "--headless", "--frames", "30", "--data-dir",
+                                         test::fresh_temp_dir("log")};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const auto r = test::run_crane(args);
+        SCOPED_TRACE(c.extra.empty() ? "default" : c.extra[1]);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.find("[info]") != std::string::npos, c.info_shown) << r.output;
+    }
+    const auto bad = test::run_crane({"--game", demo, "--headless", "--log", "loud"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("--log takes error, warn or info, not \"loud\""), std::string::npos) << bad.output;
+}
+
 TEST(Runner, ScriptThatPassesExitsZero) {
-    auto r = test::run_crane({"--game", "demo", "--headless", "--script", fixture("demo_pass.txt"), "--data-dir",
+    auto r = test::run_crane({"--game", demo, "--headless", "--script", fixture("demo_pass.txt"), "--data-dir",
                               test::fresh_temp_dir("pass")});
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
 TEST(Runner, ScriptThatFailsNamesItsLine) {
-    auto r = test::run_crane({"--game", "demo", "--headless", "--script", fixture("demo_fail.txt"), "--data-dir",
+    auto r = test::run_crane({"--game", demo, "--headless", "--script", fixture("demo_fail.txt"), "--data-dir",
                               test::fresh_temp_dir("fail")});
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("demo_fail.txt:4: expectation failed: expect pref DemoVisits > 5 (DemoVisits = 1)"),
@@ -53,15 +80,15 @@ TEST(Runner, BadInputEndsWithStatusTwo) {
     };
     const Case cases[] = {
         {{"--game", "no_such_game", "--headless"}, "unknown game \"no_such_game\""},
-        {{"--game", "demo", "--headless", "--script", script("a.txt", "frames 1\nfly away\n")},
+        {{"--game", demo, "--headless", "--script", script("a.txt", "frames 1\nfly away\n")},
          "a.txt:2: unknown command \"fly\""},
-        {{"--game", "demo", "--headless", "--script", script("b.txt", "frames many\n")}, "b.txt:1: expected \"frames N\""},
-        {{"--game", "demo", "--headless", "--script", script("c.txt", "expect pref K ~ 3\n")},
+        {{"--game", demo, "--headless", "--script", script("b.txt", "frames many\n")}, "b.txt:1: expected \"frames N\""},
+        {{"--game", demo, "--headless", "--script", script("c.txt", "expect pref K ~ 3\n")},
          "c.txt:1: unknown comparison"},
-        {{"--game", "demo", "--headless", "--script", script("d.txt", "load nowhere\n")}, "d.txt:1: no scene \"nowhere\""},
-        {{"--game", "demo", "--headless", "--script", dir + "/none.txt"}, "cannot open the script"},
-        {{"--game", "demo", "--frames", "x"}, "--frames needs"},
-        {{"--game", "demo", "--warp"}, "unknown option \"--warp\""},
+        {{"--game", demo, "--headless", "--script", script("d.txt", "load nowhere\n")}, "d.txt:1: no scene \"nowhere\""},
+        {{"--game", demo, "--headless", "--script", dir + "/none.txt"}, "cannot open the script"},
+        {{"--game", demo, "--frames", "x"}, "--frames needs"},
+        {{"--game", demo, "--warp"}, "unknown option \"--warp\""},
         {{"--headless"}, "--game is required"},
     };
     for (const auto& c : cases) {

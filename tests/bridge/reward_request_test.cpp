@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/bb_reward_request.h"
+#include "engine/ui/text.h"
 #include "engine/prefs/pref_store.h"
 #include "tests/ads/ads_bench.h"
 #include "tests/bridge/menu_fixture.h"
@@ -25,6 +26,8 @@ constexpr int reward = 500;
 std::string reward_scene(bool with_manager) {
     nlohmann::json scene = nlohmann::json::parse(test::menu_scene());
     scene["templates"]["Reward"]["components"] = nlohmann::json::array({{{"type", "BB_RewardRequest"}}});
+    scene["templates"]["Reward"]["children"] = nlohmann::json::array(
+        {{{"name", "Note"}, {"components", nlohmann::json::array({{{"type", "Text"}, {"text", "Watch one"}}})}}});
     if (with_manager) scene["objects"].push_back(test::manager_object());
     return scene.dump();
 }
@@ -117,6 +120,8 @@ TEST(BridgeRewardRequest, OneAdvertisementNeverPaysTwice) {
         b.fw.frames(2);
         ASSERT_TRUE(b.press_reward());
         b.fw.frames(20);
+        // A press while the service's advertisement plays finds none ready; its note goes.
+        b.fw.seconds(BB_RewardRequest::not_ready_note_seconds);
         EXPECT_EQ(b.stored_money(), start_money + c.paid_presses * reward);
         EXPECT_EQ(b.copies(), 0);
         EXPECT_EQ(b.listeners(), 0u);
@@ -132,7 +137,8 @@ TEST(BridgeRewardRequest, AdvertisementClosedEarlyLeavesTheNextOneToPayOnce) {
     ASSERT_TRUE(b.press_reward());
     b.fw.frames(20);
     EXPECT_EQ(b.stored_money(), start_money);
-    EXPECT_EQ(b.copies(), 1) << "the copy still waits for a reward";
+    EXPECT_EQ(b.copies(), 0) << "closed before its reward, the copy goes unpaid and takes its note";
+    EXPECT_EQ(b.listeners(), 0u);
 
     b.sim->set_display_outcome(SimulatedDisplayOutcome::completed);
     ASSERT_TRUE(b.press_reward());
@@ -140,6 +146,33 @@ TEST(BridgeRewardRequest, AdvertisementClosedEarlyLeavesTheNextOneToPayOnce) {
     EXPECT_EQ(b.stored_money(), start_money + reward);
     EXPECT_EQ(b.copies(), 0);
     EXPECT_EQ(b.listeners(), 0u);
+}
+
+TEST(BridgeRewardRequest, WithNoAdvertisementReadyTheCopySaysSoAndGoes) {
+    if (AppIdentity::built_for_development()) GTEST_SKIP() << "a development build";
+    RewardBench b(false);
+    ASSERT_TRUE(b.loaded);
+    b.settle();
+    b.sim->set_fill_rate(AdKind::rewarded, 0);
+    b.sim->clear_requests();
+    // What was loaded is shown first; then nothing fills.
+    ASSERT_TRUE(b.press_reward());
+    b.fw.frames(20);
+    ASSERT_EQ(b.stored_money(), start_money + reward);
+    b.fw.frames(10);
+    ASSERT_FALSE(OrvekAdsManager::IsAvailableRewarded());
+    ASSERT_TRUE(b.press_reward());
+    b.fw.frames(1);
+    ASSERT_NE(b.copy(), nullptr);
+    std::vector<ui::Text*> notes;
+    b.copy()->get_components_in_children<ui::Text>(notes);
+    ASSERT_FALSE(notes.empty());
+    for (const ui::Text* t : notes) EXPECT_EQ(t->text, BB_RewardRequest::not_ready_note);
+    EXPECT_EQ(b.requests("show_rewarded rew-1"), 1u) << "nothing is shown that is not there";
+    b.fw.seconds(BB_RewardRequest::not_ready_note_seconds + 0.1);
+    EXPECT_EQ(b.copies(), 0);
+    EXPECT_EQ(b.listeners(), 0u);
+    EXPECT_EQ(b.stored_money(), start_money + reward);
 }
 
 TEST(BridgeRewardRequest, ACopyGoneBeforeTheRewardPaysNothing) {

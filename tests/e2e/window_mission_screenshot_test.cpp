@@ -20,6 +20,7 @@
 #include "engine/render/image_file.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_box.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "tools/virtual_display/xvfb_display.h"
 #include "tests/harness/fixture_world.h"
@@ -118,6 +119,17 @@ protected:
         }
     }
 
+    // A key pressed and let go, as the window delivers it.
+    void tap_key(SDL_Scancode key) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.scancode = key;
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            ASSERT_EQ(SDL_PushEvent(&e), 1);
+        }
+    }
+
     test::XvfbDisplay display_;
     test::FixtureWorld fx_;
     std::unique_ptr<render::GameView> view_;
@@ -162,9 +174,25 @@ TEST_F(WindowMission, TheScreenshotShowsTheTargetTheCraneAndTheControls) {
     }
     EXPECT_GT(crane_parts, 0) << "the crane's yellow where its body and cab project";
 
+    // The free piece the tutorial asks to touch: on the screen, below the tutorial's band
+    // at the top, and drawn (not the sky's blue).
+    SceneObject* piece = manager->SinglePiece.get();
+    ASSERT_NE(piece, nullptr);
+    const Vec2 at = projected(mesh_centre(*piece));
+    EXPECT_GT(at.x, 0.0f);
+    EXPECT_LT(at.x, 1280.0f);
+    EXPECT_GT(at.y, 0.0f);
+    EXPECT_LT(at.y, 720.0f - 150.0f) << "under the tutorial band";
+    const Vec3 p = pixel(img, at);
+    EXPECT_FALSE(p.b > p.r + 40 && p.b > p.g) << "the piece, not the sky: " << p.r << " " << p.g << " " << p.b;
+
+    // The truck cannot drive: it shows no drive buttons.
+    EXPECT_EQ(world().find_path("Controls/MoveForward"), nullptr);
+    EXPECT_EQ(world().find_path("Controls/MoveBack"), nullptr);
+
     // The controls' stand-in faces, off their labels (near the bottom-left corner inside
     // the edge), and the joystick's disc over its pad.
-    for (const char* button : {"Controls/HookUp", "Controls/HookDown", "Controls/MoveForward", "Controls/MoveBack"}) {
+    for (const char* button : {"Controls/HookUp", "Controls/HookDown"}) {
         SCOPED_TRACE(button);
         const auto rect = world().find_path(button)->get_component<ui::RectBox>()->screen_rect();
         EXPECT_TRUE(light_panel(pixel(img, rect.min + Vec2(8, 8))));
@@ -178,6 +206,38 @@ TEST_F(WindowMission, TheScreenshotShowsTheTargetTheCraneAndTheControls) {
     const Vec3 pad_rim = pixel(img, Vec2(pad.centre().x, pad.min.y + 2));
     EXPECT_LT(pad_rim.r + pad_rim.g + pad_rim.b, 330.0f) << "the pad's dark rim";
     EXPECT_FALSE(light_panel(pad_corner)) << "a disc leaves its square's corners to the scene";
+}
+
+TEST_F(WindowMission, SpaceAndPPauseToAPanelWithTheKeysAndResume) {
+    auto& ui = world().system<ui::UiSystem>();
+    for (int i = 0; i < 5 && world().find_path("UI/Tutors/Tutor0")->active_self(); ++i) {
+        ASSERT_TRUE(ui.press_button("UI/Tutors/Tutor0/Ok").ok);
+        view_->frame();
+    }
+    click(centre_of("UI/Start"));
+    for (int i = 0; i < 3; ++i) view_->frame();
+    for (SDL_Scancode key : {SDL_SCANCODE_SPACE, SDL_SCANCODE_P}) {
+        SCOPED_TRACE(key == SDL_SCANCODE_SPACE ? "Space" : "P");
+        tap_key(key);
+        // The window writes the key list into the panel within 30 frames.
+        for (int i = 0; i < 31; ++i) view_->frame();
+        SceneObject* panel = world().find_path("UI/PausePanel");
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->active_in_hierarchy());
+        EXPECT_EQ(world().time().scale, 0.0);
+        const std::string keys = world().find_path("UI/PausePanel/KeyBindingsText")->get_component<ui::Text>()->text;
+        EXPECT_NE(keys.find("hook up"), std::string::npos) << keys;
+        EXPECT_NE(keys.find("pause / resume"), std::string::npos) << keys;
+        EXPECT_EQ(keys.find("drive"), std::string::npos) << "the truck cannot drive: " << keys;
+        const RgbaImage img = screenshot();
+        EXPECT_TRUE(light_panel(pixel(img, centre_of("UI/PausePanel/Resume") + Vec2(0, 25))))
+            << "the panel's Resume drawn";
+
+        tap_key(key);
+        for (int i = 0; i < 2; ++i) view_->frame();
+        EXPECT_FALSE(panel->active_in_hierarchy());
+        EXPECT_EQ(world().time().scale, 1.0);
+    }
 }
 
 }  // namespace

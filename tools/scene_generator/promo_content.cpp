@@ -52,7 +52,8 @@ json& parsed(std::map<std::string, std::string>& files, const std::string& name,
 
 void add_cross_promotion(std::map<std::string, std::string>& files) {
     std::map<std::string, json> docs;
-    parsed(files, "scenes/bridge_menu.json", docs)["objects"].push_back(banner_canvas());
+    for (const char* menu : {"scenes/bridge_menu.json", "scenes/bridge_classic_menu.json"})
+        parsed(files, menu, docs)["objects"].push_back(banner_canvas());
     for (const char* profile : {"games/bridge.json", "games/bridge-classic.json"})
         parsed(files, profile, docs)["promo"] = promo_settings();
     for (auto& [name, doc] : docs) files[name] = doc.dump(1) + "\n";

@@ -70,8 +70,8 @@ inline void add_box(json& o, V3 mesh_size, V3 mesh_centre, const std::string& te
 struct Anchor {
     double x = 0, y = 0;
 };
-inline constexpr Anchor bottom_left{0, 0}, bottom_right{1, 0}, centre{0.5, 0.5}, top{0.5, 1}, top_left{0, 1},
-    top_right{1, 1};
+inline constexpr Anchor bottom_left{0, 0}, bottom_right{1, 0}, bottom{0.5, 0}, centre{0.5, 0.5}, top{0.5, 1},
+    top_left{0, 1}, top_right{1, 1};
 
 inline json rect(double x, double y, double w, double h, Anchor a = bottom_left) {
     json r = component("RectBox");
