@@ -120,8 +120,10 @@ TEST_F(MenuFixture, BackFromThePlaySceneOpensTheLevelsOfTheLocationLastPlayedThe
     fx.frames(1);
     ASSERT_EQ(fx.world().scene_name(), "game");
     EXPECT_EQ(prefs().get_int("Location", -99), 1);
-    prefs().set_int("levels", 1);  // as the play scene's menu button leaves it
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(press(fx, "UI/MenuButton"));
+    EXPECT_EQ(prefs().get_int("levels", -99), 1);
+    fx.frames(2);
+    ASSERT_EQ(fx.world().scene_name(), "menu");
     EXPECT_EQ(page_shown(), 3);
     EXPECT_EQ(menu().playerInfo.Location, 1);
     EXPECT_EQ(prefs().get_int("levels", -99), 0);
