@@ -540,6 +540,7 @@ LoadResult World::load_scene_now(int index) {
 
 void World::unload_scene() {
     each_system([&](WorldSystem& s) { s.on_scene_unloading(); });
+    sky_material_ = {};
     std::vector<SceneObject*> doomed;
     for (auto& r : roots_)
         if (!r->survives_) doomed.push_back(r.get());

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/asset_ref.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_profile.h"
 #include "engine/core/input_axes.h"
@@ -132,6 +133,10 @@ public:
     int screen_width() const { return screen_width_; }
     int screen_height() const { return screen_height_; }
     void set_screen_size(int w, int h) { screen_width_ = w; screen_height_ = h; }
+    // The sky behind the scene, set at run time: a material by name (its name's colour
+    // tints the sky). Empty: the scene lighting's own sky colour. Cleared when a scene loads.
+    const MaterialRef& sky_material() const { return sky_material_; }
+    void set_sky_material(MaterialRef sky) { sky_material_ = std::move(sky); }
 
     template <class T>
     T& system() {
@@ -204,6 +209,7 @@ private:
     InputAxes axes_;
     int screen_width_ = 1280;
     int screen_height_ = 720;
+    MaterialRef sky_material_;
     int lifecycle_hold_ = 0;  // >0 while a scene is being built
     bool quit_requested_ = false;
     bool quitting_done_ = false;

@@ -2,9 +2,10 @@
 // The base of the joints. A joint sits on an object with a body and ties that body to
 // its connected body, or to the world when it has none. The tie holds the two as they
 // stand when the joint is (re)connected: connect() and disconnect() take effect before
-// the next step. A connected body that is destroyed leaves the joint on its own body,
-// holding on to the world where it then stands; a connected body that is only switched
-// off holds the joint slack until it is back.
+// the next step. A connected body that is destroyed leaves the joint slack: its own body
+// moves freely from the next step until the joint is connected again (to a body, or to
+// the world with disconnect()); a connected body that is only switched off holds the
+// joint slack until it is back.
 //
 // Scene fields shared by all joints: "connected_body" (reference to an object with a
 // PhysicsBody; null for the world) and "anchor" (object space).
@@ -35,6 +36,8 @@ public:
     // Null ties the body to the world.
     void connect(PhysicsBody* body);
     void disconnect() { connect(nullptr); }
+    // Was connected to a body that has since been destroyed, and not connected again.
+    bool lost_connected_body() const { return connected_.raw_generation() != 0 && !connected_.get(); }
     const Vec3& anchor() const { return anchor_; }
     void set_anchor(const Vec3& a);
 

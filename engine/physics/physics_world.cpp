@@ -654,7 +654,10 @@ void PhysicsWorld::body_changed(PhysicsBody& pb) {
     if (!b) return;
     const Vec3 com = pb.center_of_mass() * pb.transform().world_scale();
     if (!near_vec(com, b->com_offset, 1e-6f)) {
-        // The body's frame moves; its children and joints are placed again.
+        // The body's frame moves; its children and joints are placed again. The joints
+        // are marked first: taking the children off lets go of them.
+        for (auto& j : joints_)
+            if (j->a == b || j->b == b) j->reconnect = true;
         std::vector<ColliderSlot*> solids = b->solids;
         for (ColliderSlot* s : solids) detach(*s);
         b->com_offset = com;
@@ -662,8 +665,6 @@ void PhysicsWorld::body_changed(PhysicsBody& pb) {
         b->rb->setWorldTransform(frame);
         b->rb->setInterpolationWorldTransform(frame);
         for (ColliderSlot* s : solids) attach(*s, b);
-        for (auto& j : joints_)
-            if (j->a == b || j->b == b) j->reconnect = true;
         release_joints_of(*b);
     }
     configure_body(*b);
@@ -787,6 +788,10 @@ void PhysicsWorld::rebuild_joints() {
         BodySlot* a = own->second;
         PhysicsBody* other = j.connected_body();
         BodySlot* b = nullptr;
+        if (!other && j.lost_connected_body()) {
+            js.dirty = false;  // slack until connected again
+            continue;
+        }
         if (other) {
             b = other->slot_;
             if (!b) continue;  // slack while the connected body is switched off

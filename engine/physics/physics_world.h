@@ -125,7 +125,7 @@ public:
     void collider_changed(Collider& c);
     void add_body(PhysicsBody& b);
     void remove_body(PhysicsBody& b);
-    // The body is going for good: joints tied to it turn to the world.
+    // The body is going for good: joints tied to it let go.
     void body_destroyed(PhysicsBody& b);
     // Kind, mass, gravity, freezing, drag or centre of mass changed.
     void body_changed(PhysicsBody& b);

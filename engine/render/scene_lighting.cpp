@@ -4,6 +4,7 @@
 
 #include "engine/core/class_builder.h"
 #include "engine/core/world.h"
+#include "engine/render/name_colour.h"
 
 namespace crane::render {
 
@@ -26,9 +27,15 @@ LightingSettings SceneLighting::settings() const {
 }
 
 LightingSettings SceneLighting::of(const World& world) {
+    LightingSettings s;
     for (SceneLighting* l : world.find_components<SceneLighting>())
-        if (l->is_live()) return l->settings();
-    return {};
+        if (l->is_live()) {
+            s = l->settings();
+            break;
+        }
+    if (const MaterialRef& sky = world.sky_material(); !sky.empty())
+        if (const auto colour = named_colour(sky.name)) s.sky_colour = Vec3(*colour);
+    return s;
 }
 
 void SceneLighting::describe(ClassBuilder<SceneLighting>& c) {

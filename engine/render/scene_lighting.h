@@ -53,7 +53,8 @@ public:
 
     LightingSettings settings() const;
 
-    // The first live one, else the defaults.
+    // The first live one, else the defaults; a sky material set on the world at run
+    // time gives the sky its name's colour (a name without a colour word changes nothing).
     static LightingSettings of(const World& world);
 
     static void describe(ClassBuilder<SceneLighting>& c);

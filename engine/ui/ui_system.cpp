@@ -146,6 +146,7 @@ bool UiSystem::pointer_down(int pointer_id, Vec2 position) {
         if (SceneObject* t = old.target.get())
             deliver(*t, Kind::up, {pointer_id, position, old.press_position, position - old.last_position});
     }
+    if (!multi_touch_ && !presses_.empty()) return false;
     SceneObject* target = listener_object(raycast(position));
     if (!target) return false;
     presses_[pointer_id] = {target, position, position};

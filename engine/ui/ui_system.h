@@ -60,6 +60,11 @@ public:
     UiResult press_button(SceneObject& object);
     UiResult press_button(std::string_view path);
 
+    // With multi-touch off only one pointer is routed at a time: a down while another
+    // pointer is held goes nowhere, and so do its drags and its up. On by default.
+    void set_multi_touch(bool on) { multi_touch_ = on; }
+    bool multi_touch() const { return multi_touch_; }
+
     bool has_dispatcher() const;
     // The topmost raycast target under a screen point (nullptr: no UI there).
     SceneObject* raycast(Vec2 position);
@@ -92,6 +97,7 @@ private:
     std::vector<Handle<EventDispatcher>> dispatchers_;
     std::map<int, Press> presses_;
     bool told_no_dispatcher_ = false;
+    bool multi_touch_ = true;
 };
 
 }  // namespace crane::ui

@@ -59,16 +59,28 @@ TEST_F(Hanging, ADisconnectedLoadHoldsOnToTheWorldWhereItStands) {
     EXPECT_NEAR(load().x, -3.0f, 0.1f);
 }
 
-TEST_F(Hanging, DestroyingTheConnectedBodyLeavesTheJointOnItsBodyHoldingTheWorld) {
+TEST_F(Hanging, DestroyingTheConnectedBodyLeavesTheJointSlackSoItsBodyFalls) {
+    fw.seconds(1);
+    const Vec3 hung = load();
     fw.world().destroy_now(fw.object("Anchor"));
     EXPECT_EQ(joint().connected_body(), nullptr);
+    EXPECT_TRUE(joint().lost_connected_body());
+    // From the next step on nothing holds it: a free fall, neither tied to the world
+    // where it stood nor to where the anchor was.
+    step(fw);
+    EXPECT_FALSE(joint().is_holding());
     EXPECT_EQ(physics(fw).holding_joint_count(), 0u);
-    // Moved after the loss and before the next step: held where it then stands.
-    fw.object("Load").transform().move(Vec3(0, 0.1f, 0), Space::self);
-    fw.seconds(2);
+    fw.seconds(1);
+    EXPECT_LT(load().y, hung.y - 0.5f);
+    EXPECT_FALSE(joint().is_holding());
+    // Connected again it holds again: to the world where it now stands.
+    joint().disconnect();
+    EXPECT_FALSE(joint().lost_connected_body());
+    step(fw);
     EXPECT_TRUE(joint().is_holding());
-    EXPECT_EQ(physics(fw).holding_joint_count(), 1u);
-    EXPECT_NEAR(load().y, 8.1f, 0.01f);
+    const float held_y = load().y;
+    fw.seconds(1);
+    EXPECT_NEAR(load().y, held_y, 0.02f);
     // Everything else goes too, in both orders of freeing; nothing is freed twice.
     fw.world().destroy_now(*fw.object("Load").get_component<PhysicsBody>());
     EXPECT_FALSE(joint().is_holding());
@@ -106,10 +118,11 @@ TEST_F(Hanging, WithoutItsOwnBodyAJointWaitsAndHoldsAgainWhenOneComes) {
 
 TEST(Joints, TapToHang) {
     // An anchor made one unit above a body, the body's joint connected to it, then the
-    // anchor destroyed and the body nudged up 0.1: the body stays where it was left.
+    // anchor destroyed and the body nudged up 0.1: the body hangs while the anchor is
+    // there and falls once it is gone.
     FixtureWorld fw;
     ASSERT_TRUE(fw.load(R"({"objects": [
-        {"name": "Crate", "position": [2, 4, 0], "rotation": [0, 0, 90], "components": [
+        {"name": "Crate", "position": [2, 40, 0], "rotation": [0, 0, 90], "components": [
             {"type": "PhysicsBody"}, {"type": "CollisionBox"}, {"type": "ElasticJoint"}]}
     ]})"));
     step(fw);
@@ -123,15 +136,36 @@ TEST(Joints, TapToHang) {
         crate.get_component<Joint>()->connect(anchor.get_component<PhysicsBody>());
         fw.seconds(1);
         const Vec3 before = crate.transform().position();
+        EXPECT_NEAR(glm::length(before - anchor.transform().position()), 1.0f, 0.01f);
         fw.world().destroy_now(anchor);
         crate.transform().move(Vec3(0, 0.1f, 0), Space::self);
-        fw.seconds(1);
-        // The body's up axis points along -x: nudged sideways, and kept there.
-        const Vec3 after = crate.transform().position();
-        EXPECT_NEAR(after.x - before.x, -0.1f, 0.005f);
-        EXPECT_NEAR(after.y, before.y, 0.005f);
+        // The body's up axis points along -x: nudged sideways.
+        EXPECT_NEAR(crate.transform().position().x - before.x, -0.1f, 1e-4f);
+        fw.seconds(0.5);
+        EXPECT_LT(crate.transform().position().y, before.y - 0.5f);
+        crate.get_component<PhysicsBody>()->set_velocity(Vec3(0, 0, 0));
     }
     EXPECT_EQ(fw.world().find_object("Attachment Point"), nullptr);
+}
+
+TEST(Joints, ACentreOfMassSetAtRunTimeTurnsABodyOnItsPivot) {
+    // A bar on a ball joint at its middle balances; its centre of mass moved one unit
+    // along +x after the start pulls that end down.
+    FixtureWorld fw;
+    ASSERT_TRUE(fw.load(R"({"objects": [
+        {"name": "Bar", "position": [0, 10, 0], "components": [
+            {"type": "PhysicsBody", "angular_drag": 5}, {"type": "CollisionBox", "size": [4, 0.2, 0.2]},
+            {"type": "BallJoint"}]}
+    ]})"));
+    fw.seconds(1);
+    Transform& bar = fw.object("Bar").transform();
+    EXPECT_NEAR(glm::length(bar.position() - Vec3(0, 10, 0)), 0.0f, 1e-3f);
+    EXPECT_NEAR((bar.rotation() * Vec3(1, 0, 0)).y, 0.0f, 1e-3f);
+    fw.object("Bar").get_component<PhysicsBody>()->set_center_of_mass(Vec3(1, 0, 0));
+    fw.seconds(8);
+    EXPECT_LT((bar.rotation() * Vec3(1, 0, 0)).y, -0.9f);  // the heavy end hangs down
+    // The pivot stays at the joint.
+    EXPECT_NEAR(glm::length(bar.position() - Vec3(0, 10, 0)), 0.0f, 0.02f);
 }
 
 TEST(Joints, EachKindHoldsWhatItShould) {

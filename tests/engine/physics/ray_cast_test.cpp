@@ -98,6 +98,27 @@ TEST_F(RayFixture, TheNearestHitHonoursTheMaskAndSkipsWhatHoldsTheOrigin) {
     EXPECT_FALSE(pw().ray_cast(Vec3(50, 3, 0), Vec3(0, 1, 0), unlimited_distance));
 }
 
+TEST_F(RayFixture, ALayerOrTagChangedAtRunTimeIsSeenByTheNextCast) {
+    // No step in between: a delivered load moved onto the floor's layer is a floor for
+    // the very next cast, and its hit carries the new tag.
+    SceneObject& piece = fw.object("Piece");
+    piece.set_layer(3);
+    piece.set_tag("ContainerStay");
+    const auto floor_hits = pw().ray_cast_all(Vec3(0, 20, 0), Vec3(0, -1, 0), 100, layer_bit(3));
+    ASSERT_EQ(names(floor_hits), (std::vector<std::string>{"Piece", "Floor"}));
+    EXPECT_EQ(floor_hits[0].hit_object()->tag(), "ContainerStay");
+    EXPECT_EQ(floor_hits[0].hit_object()->layer(), 3);
+    EXPECT_EQ(names(pw().ray_cast_all(Vec3(0, 20, 0), Vec3(0, -1, 0), 100, layer_bit(13))),
+              (std::vector<std::string>{"Ball"}));
+    // And back again.
+    piece.set_layer(13);
+    EXPECT_EQ(names(pw().ray_cast_all(Vec3(0, 20, 0), Vec3(0, -1, 0), 100, layer_bit(3))),
+              (std::vector<std::string>{"Floor"}));
+    auto nearest = pw().ray_cast(Vec3(0, 5, 0), Vec3(0, -1, 0), 100, layer_bit(13));
+    ASSERT_TRUE(nearest);
+    EXPECT_EQ(nearest->hit_object()->tag(), "ContainerStay");
+}
+
 TEST_F(RayFixture, SideHitsOnEachShapeAreExact) {
     struct Case {
         const char* name;

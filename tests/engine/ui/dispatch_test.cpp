@@ -166,6 +166,27 @@ TEST_F(UiRouting, DragsAndUpsFollowThePressingObjectPerPointer) {
     EXPECT_EQ(seen[2].press_position, Vec2(350, 150));
 }
 
+TEST_F(UiRouting, WithMultiTouchOffOnePointerAtATimeIsRouted) {
+    EXPECT_TRUE(ui().multi_touch());
+    ui().set_multi_touch(false);
+    ASSERT_TRUE(ui().pointer_down(1, {350, 150}));
+    EXPECT_FALSE(ui().pointer_down(2, {550, 150}));  // the knob is held: the pad hears nothing
+    ui().pointer_drag(2, {560, 160});
+    EXPECT_FALSE(ui().pointer_up(2, {560, 160}));
+    EXPECT_TRUE(events("UI/Pad").empty());
+    ui().pointer_drag(1, {360, 150});
+    EXPECT_TRUE(ui().pointer_up(1, {360, 150}));
+    EXPECT_EQ(events("UI/Knob"), (std::vector<std::string>{"down#1", "drag#1", "up#1", "click#1"}));
+    // Once the first is up, another finger is routed again.
+    EXPECT_TRUE(ui().pointer_down(2, {550, 150}));
+    EXPECT_TRUE(ui().pointer_up(2, {550, 150}));
+    EXPECT_EQ(events("UI/Pad"), (std::vector<std::string>{"down#2", "up#2", "click#2"}));
+
+    ui().set_multi_touch(true);
+    ASSERT_TRUE(ui().pointer_down(1, {350, 150}));
+    EXPECT_TRUE(ui().pointer_down(2, {550, 150}));
+}
+
 TEST_F(UiRouting, AClickNeedsTheReleaseOverThePressedObject) {
     struct Case {
         std::vector<Vec2> drags;

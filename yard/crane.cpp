@@ -1,0 +1,7 @@
+#include "yard/crane.h"
+
+namespace crane {
+
+CRANE_CLASS(Crane)
+
+}  // namespace crane

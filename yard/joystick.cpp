@@ -1,0 +1,41 @@
+#include "yard/joystick.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+
+namespace crane {
+
+CRANE_CLASS(Joystick)
+
+void Joystick::Down() { isPressed = true; }
+
+void Joystick::Up() { isPressed = false; }
+
+void Joystick::Drag(const ui::PointerEvent& eventData) {
+    const Transform* base = transform().parent();
+    const Vec3 centre3 = base ? base->position() : Vec3(0, 0, 0);
+    const Vec2 c(centre3.x, centre3.y);
+    const Vec2 p = eventData.position;
+    Vec2 d = p - c;
+    // The radius follows the screen, so it changes when the phone turns.
+    const float r = radius_of_width * static_cast<float>(world().screen_width());
+    if (glm::dot(d, d) > r * r) {
+        d = glm::normalize(d);
+        const Vec2 on_circle = c + d * r;
+        transform().set_position(Vec3(on_circle, 0));
+    } else {
+        transform().set_position(Vec3(p, 0));
+    }
+}
+
+void Joystick::on_frame() {
+    if (!isPressed) {
+        const float t = return_rate * static_cast<float>(world().time().frame_delta);
+        transform().set_local_position(blend(transform().local_position(), Vec3(0, 0, 0), t));
+    }
+    const Vec3 local = transform().local_position();
+    input = Vec2(local.x, local.y);
+}
+
+}  // namespace crane

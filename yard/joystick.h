@@ -1,0 +1,42 @@
+#pragma once
+// The yard crane's touch joystick: the knob, a child of its base on the screen overlay.
+// A drag puts the knob under the finger, held to a circle of 0.08 x the screen width
+// around the base; released, it eases back to the base by 20 x the frame's scaled time
+// each frame. input is the knob's local offset from the base, refreshed each frame,
+// so it eases back with the knob instead of dropping to zero.
+//
+// The knob's own pointer events drive it (down: Down, up: Up, drag: Drag); Down and Up
+// are operations too, for scenes that bind them elsewhere. The knob needs a RectBox
+// and a raycast target (an Image) to be pressed.
+#include "engine/core/class_builder.h"
+#include "engine/ui/pointer_listener.h"
+
+namespace crane {
+
+class Joystick : public Behaviour, public ui::PointerListener {
+public:
+    Vec2 input{0, 0};
+    bool isPressed = false;
+
+    static constexpr float radius_of_width = 0.08f;
+    static constexpr float return_rate = 20.0f;
+
+    void Down();
+    void Up();
+    // Only the pointer's screen position is used.
+    void Drag(const ui::PointerEvent& eventData);
+
+    void on_frame() override;
+    void on_pointer_down(const ui::PointerEvent&) override { Down(); }
+    void on_pointer_up(const ui::PointerEvent&) override { Up(); }
+    void on_pointer_drag(const ui::PointerEvent& e) override { Drag(e); }
+
+    static void describe(ClassBuilder<Joystick>& c) {
+        c.field("input", &Joystick::input)
+            .field("isPressed", &Joystick::isPressed)
+            .operation("Down", &Joystick::Down)
+            .operation("Up", &Joystick::Up);
+    }
+};
+
+}  // namespace crane

@@ -1,0 +1,39 @@
+#include "yard/truck.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "yard/main.h"
+#include "yard/yard_marker.h"
+
+namespace crane {
+
+CRANE_CLASS(truck)
+
+void truck::on_frame() { update_marker(highlight.get(), transform(), "Digger", warned_); }
+
+void truck::on_trigger_enter(Collider& other) {
+    if (!other.object().has_tag("bucket")) return;
+    Main* main = other.object().get_component_in_parents<Main>();
+    if (!main || !main->bucket_filled) return;
+    main->bucket_filled = false;
+    ++drops;
+    Log::info("Truck \"" + object().name() + "\": drop " + std::to_string(drops) + " of " +
+              std::to_string(drops_needed));
+    if (bricks) {
+        if (SceneObject* b = brick_model.get()) b->set_active(true);
+    } else if (Transform* load = ground_model.get(); load && !ground_model_stages.empty()) {
+        const std::size_t stage = std::min(static_cast<std::size_t>(drops), ground_model_stages.size()) - 1;
+        Vec3 p = load->local_position();
+        p.y = ground_model_stages[stage];
+        load->set_local_position(p);
+        load->object().set_active(true);
+    }
+    if (drops >= drops_needed && !won_) {
+        won_ = true;
+        main->Win();
+    }
+}
+
+}  // namespace crane
