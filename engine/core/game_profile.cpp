@@ -1,8 +1,9 @@
 #include "engine/core/game_profile.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
+
+#include "engine/core/asset_name.h"
+#include "engine/core/json_file.h"
 
 namespace crane {
 
@@ -28,18 +29,16 @@ ProfileResult load_game_profile(std::string_view name_or_path, const std::filesy
         }
         file = assets_dir / "games" / (arg + ".json");
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        r.error = is_path ? file.string() + ": cannot open the game profile" : "unknown game \"" + arg + "\" (no " + file.string() + ")";
+    if (!is_path && !std::filesystem::exists(file)) {
+        r.error = "unknown game \"" + arg + "\" (no " + file.string() + ")";
         return r;
     }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        r.error = file.string() + ": malformed JSON: " + e.what();
+    JsonDocument read = read_json_file(file, "game profile");
+    if (!read.ok) {
+        r.error = std::move(read.error);
         return r;
     }
+    nlohmann::json& doc = read.doc;
     const std::string f = file.string();
     auto fail = [&](const std::string& place, const std::string& msg) {
         r.error = f + ": " + place + ": " + msg;
@@ -55,15 +54,14 @@ ProfileResult load_game_profile(std::string_view name_or_path, const std::filesy
     const auto& scenes = doc["scenes"];
     for (std::size_t i = 0; i < scenes.size(); ++i) {
         const std::string place = "scenes[" + std::to_string(i) + "]";
-        if (!scenes[i].is_string()) return fail(place, "expected a scene name or a path");
+        if (!scenes[i].is_string()) return fail(place, "expected a scene name");
         const std::string s = scenes[i].get<std::string>();
+        // A scene is a file of the scenes folder; a path could open anything.
+        if (!is_plain_file_name(s))
+            return fail(place, "scene " + json_excerpt(s) + " is not a plain name (letters, digits, blanks, '_', '-', '.')");
         SceneEntry e;
-        if (s.find('/') != std::string::npos || (s.size() > 5 && s.compare(s.size() - 5, 5, ".json") == 0)) {
-            e.file = std::filesystem::absolute(file).parent_path() / s;
-        } else {
-            e.file = p.assets_dir / "scenes" / (s + ".json");
-        }
-        e.name = e.file.stem().string();
+        e.name = s;
+        e.file = p.assets_dir / "scenes" / (s + ".json");
         if (!std::filesystem::is_regular_file(e.file)) return fail(place, "no scene file " + e.file.string());
         p.scenes.push_back(std::move(e));
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/asset_name.h"
 #include "engine/render/stb_libraries.h"
 
 namespace crane::render {
@@ -35,14 +36,6 @@ bool write_png(const std::filesystem::path& file, const RgbaImage& image, std::s
     return true;
 }
 
-bool is_plain_asset_name(std::string_view name) {
-    if (name.empty() || name.front() == '.' || name.size() > 200) return false;
-    for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-                        c == '_' || c == '-' || c == '.';
-        if (!ok) return false;
-    }
-    return name.find("..") == std::string_view::npos;
-}
+bool is_plain_asset_name(std::string_view name) { return is_plain_file_name(name); }
 
 }  // namespace crane::render
