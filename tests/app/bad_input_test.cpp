@@ -80,6 +80,25 @@ TEST(BadScriptInput, FixtureScriptsEndWithStatusTwoNamingTheLine) {
     EXPECT_NE(r.output.find("far.txt:1: no scene \"2147483647\""), std::string::npos) << r.output;
 }
 
+TEST(BadGameFiles, ANumberNoDoubleHoldsIsBadInputNotAnAbort) {
+    const auto games = test::source_dir() / "tests/fixtures/games";
+    struct Case {
+        const char* profile;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"bad_huge_number.json", "bad_huge_number.json: malformed JSON: number overflow parsing '1e400'"},
+        {"bad_scene_number.json", "Cannot start: "},
+    };
+    for (const Case& c : cases) {
+        const auto r = test::run_crane({"--game", (games / c.profile).string(), "--headless", "--frames", "1",
+                                        "--data-dir", test::fresh_temp_dir("bad-game")});
+        EXPECT_EQ(r.status, 2) << c.profile << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.profile << "\n" << r.output;
+        EXPECT_NE(r.output.find("number overflow"), std::string::npos) << c.profile << "\n" << r.output;
+    }
+}
+
 TEST(BadCommandLine, DurationsTooLongForTheFrameCounterAreRefused) {
     struct Case {
         std::vector<std::string> args;
