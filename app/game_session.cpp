@@ -25,7 +25,9 @@ std::filesystem::path default_assets_dir() {
 #endif
 }
 
-GameSession::GameSession(Options options) : options_(std::move(options)), world_(std::make_unique<World>()) {}
+GameSession::GameSession(Options options) : options_(std::move(options)), world_(std::make_unique<World>()) {
+    if (!options_.script.empty()) log_.emplace();
+}
 
 GameSession::~GameSession() = default;
 
@@ -147,6 +149,7 @@ int GameSession::fail_expectation(const ScriptCommand& c, const std::string& fil
 int GameSession::execute(const ScriptCommand& c, const std::string& file) {
     const auto& w = c.words;
     const std::string& cmd = w[0];
+    if (!log_) log_.emplace();  // commands given one by one, without a script file
     auto bad = [&](const std::string& why) {
         const std::string msg = file + ":" + std::to_string(c.line) + ": " + why + ": " + c.text;
         Log::error(msg);
@@ -257,7 +260,7 @@ int GameSession::execute(const ScriptCommand& c, const std::string& file) {
         return 0;
     }
     if (what == "log") {
-        const auto& lines = log_.lines();
+        const auto& lines = log_->lines();
         for (std::size_t i = log_mark_; i < lines.size(); ++i) {
             if (lines[i].text.find(w[2]) != std::string::npos) {
                 log_mark_ = i + 1;

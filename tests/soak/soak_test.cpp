@@ -51,7 +51,12 @@ TEST_P(Soak, EverySceneUnderRandomInputForAnHourOfGameTime) {
     const char* env_seconds = std::getenv("CRANE_SOAK_SECONDS");
     const double seconds_per_scene = env_seconds ? std::strtod(env_seconds, nullptr) : 3600.0;
     const std::string game = GetParam();
-    LogCapture log;
+    // Counted, not kept: an hour of lines would weigh on the memory measured.
+    std::size_t errors = 0;
+    std::vector<std::string> first_errors;
+    const int sink = Log::add_sink([&](LogLevel level, std::string_view text) {
+        if (level == LogLevel::error && errors++ < 10) first_errors.emplace_back(text);
+    });
     Log::set_console(false);
     // A press may reach a store link: nothing starts a browser here.
     set_link_launcher([](const std::string&) { return true; });
@@ -134,9 +139,8 @@ TEST_P(Soak, EverySceneUnderRandomInputForAnHourOfGameTime) {
     }
     quit_early = w.quit_requested() && game_time() < game_seconds;
 
-    std::size_t errors = 0;
-    for (const auto& line : log.lines())
-        if (line.level == LogLevel::error && errors++ < 10) std::printf("error logged: %s\n", line.text.c_str());
+    Log::remove_sink(sink);
+    for (const auto& e : first_errors) std::printf("error logged: %s\n", e.c_str());
     std::printf("soak %s: %.0f s of game time in %d rounds, %lld frames, %d scene visits, %d presses, "
                 "%d of %d autopilot levels won, %zu errors logged\n",
                 game.c_str(), game_time(), rounds, frames, visits, presses, autopilot_won, autopilot_levels, errors);
