@@ -26,6 +26,14 @@
 #include "tools/autopilot/autopilot.h"
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#define CRANE_SOAK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CRANE_SOAK_UNDER_ASAN 1
+#endif
+#endif
+
 namespace crane {
 namespace {
 
@@ -151,8 +159,13 @@ TEST_P(Soak, EverySceneUnderRandomInputForAnHourOfGameTime) {
     EXPECT_FALSE(quit_early) << "the game asked to quit after " << game_time() << " s";
     EXPECT_GE(game_time(), game_seconds);
     EXPECT_EQ(errors, 0u);
-    // Flat: what the last tenth holds is what the first held, give or take the allocator.
+#ifdef CRANE_SOAK_UNDER_ASAN
+    // AddressSanitizer holds freed memory back in quarantine, so resident memory rises anyway.
+    std::printf("memory not compared under AddressSanitizer\n");
+#else
+    // Flat: what the last round holds is what the first held, give or take the allocator.
     EXPECT_LE(peak_end, peak_start * 1.15 + 16) << "memory grew from " << peak_start << " to " << peak_end << " MiB";
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, Soak, ::testing::Values("bridge", "bridge-classic", "demo"),
