@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/script.h"
+
 namespace crane {
 
 const char* usage_text() {
@@ -45,12 +47,13 @@ ParsedOptions parse_command_line(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--frames") {
             long long n = 0;
-            if (!value(v) || !parse_number(v, n) || n < 0) return fail("--frames needs a whole number of frames");
+            if (!value(v) || !parse_frame_count(v, n))
+                return fail("--frames needs a whole number of frames, at most " + std::to_string(max_run_frames));
             o.frames = n;
         } else if (a == "--seconds") {
             double s = 0;
-            if (!value(v) || !parse_number(v, s) || !(s >= 0) || !std::isfinite(s))
-                return fail("--seconds needs a number of seconds");
+            if (!value(v) || !parse_run_seconds(v, s))
+                return fail("--seconds needs a number of seconds, at most " + std::to_string(max_run_frames / 60));
             o.seconds = s;
         } else if (a == "--script") {
             if (!value(o.script)) return fail("--script needs a file");

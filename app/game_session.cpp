@@ -27,7 +27,9 @@ std::filesystem::path default_assets_dir() {
 #endif
 }
 
-GameSession::GameSession(Options options) : options_(std::move(options)), world_(std::make_unique<World>()) {}
+GameSession::GameSession(Options options) : options_(std::move(options)), world_(std::make_unique<World>()) {
+    if (!options_.script.empty()) log_.emplace();
+}
 
 GameSession::~GameSession() = default;
 
@@ -158,7 +160,7 @@ int GameSession::run() {
     } else {
         long long limit = -1;
         if (options_.frames) limit = *options_.frames;
-        if (options_.seconds) limit = static_cast<long long>(*options_.seconds / frame_seconds_ + 0.5);
+        if (options_.seconds) limit = frames_in_seconds(*options_.seconds);
         for (long long i = 0; (limit < 0 || i < limit) && !world_->quit_requested(); ++i) frame();
     }
     if (!options_.screenshot.empty()) {
@@ -192,24 +194,26 @@ int GameSession::fail_expectation(const ScriptCommand& c, const std::string& fil
 int GameSession::execute(const ScriptCommand& c, const std::string& file) {
     const auto& w = c.words;
     const std::string& cmd = w[0];
+    if (!log_) log_.emplace();  // commands given one by one, without a script file
     auto bad = [&](const std::string& why) {
         const std::string msg = file + ":" + std::to_string(c.line) + ": " + why + ": " + c.text;
         Log::error(msg);
         std::fprintf(stderr, "%s\n", msg.c_str());
         return 2;
     };
-    if (cmd == "frames") {
-        const long long n = std::stoll(w[1]);
-        for (long long i = 0; i < n && !world_->quit_requested(); ++i) frame();
-        return 0;
-    }
-    if (cmd == "seconds") {
-        const long long n = static_cast<long long>(std::stod(w[1]) / frame_seconds_ + 0.5);
+    // The line check used these same readers, so a failure here is a command built by hand.
+    if (cmd == "frames" || cmd == "seconds") {
+        long long n = 0;
+        double s = 0;
+        if (cmd == "frames" ? !parse_frame_count(w[1], n) : !parse_run_seconds(w[1], s)) return bad("bad duration");
+        if (cmd == "seconds") n = frames_in_seconds(s);
         for (long long i = 0; i < n && !world_->quit_requested(); ++i) frame();
         return 0;
     }
     if (cmd == "axis") {
-        world_->axes().set(w[1], std::stof(w[2]));
+        float v = 0;
+        if (!parse_script_float(w[2], v)) return bad("bad axis value");
+        world_->axes().set(w[1], v);
         return 0;
     }
     if (cmd == "press" || cmd == "tap") {
@@ -222,20 +226,24 @@ int GameSession::execute(const ScriptCommand& c, const std::string& file) {
     }
     if (cmd == "pointer") {
         std::string why;
-        if (!script_pointer(*world_, w[1], Vec2(std::stof(w[2]), std::stof(w[3])), why)) return bad(why);
+        float x = 0, y = 0;
+        if (!parse_script_float(w[2], x) || !parse_script_float(w[3], y)) return bad("bad pointer position");
+        if (!script_pointer(*world_, w[1], Vec2(x, y), why)) return bad(why);
         return 0;
     }
     if (cmd == "pref") {
+        std::int32_t v = 0;
+        if (w[1] == "set" && !parse_script_int32(w[3], v)) return bad("bad value");
         if (w[1] == "set")
-            world_->prefs().set_int(w[2], static_cast<int32_t>(std::stol(w[3])));
+            world_->prefs().set_int(w[2], v);
         else
             world_->prefs().delete_key(w[2]);
         return 0;
     }
     if (cmd == "load") {
         const std::string& target = w[1];
-        const bool numeric = target.find_first_not_of("0123456789") == std::string::npos;
-        const int index = numeric ? std::stoi(target) : world_->profile().scene_index(target);
+        int index = -1;
+        if (!parse_scene_index(target, index)) index = world_->profile().scene_index(target);
         if (index < 0 || index >= static_cast<int>(world_->profile().scenes.size()))
             return bad("no scene \"" + target + "\" in the game's scene list");
         world_->load_scene(index);
@@ -272,7 +280,8 @@ int GameSession::execute(const ScriptCommand& c, const std::string& file) {
         }
         if (!p.has_key(key)) return fail_expectation(c, file, key + " is missing");
         const long long have = p.get_int(key);
-        const long long want = std::stoll(w[4]);
+        std::int32_t want = 0;
+        if (!parse_script_int32(w[4], want)) return bad("bad value");
         const std::string& op = w[3];
         const bool ok = op == "==" ? have == want
                         : op == "!=" ? have != want
@@ -296,7 +305,7 @@ int GameSession::execute(const ScriptCommand& c, const std::string& file) {
         return 0;
     }
     if (what == "log") {
-        const auto& lines = log_.lines();
+        const auto& lines = log_->lines();
         for (std::size_t i = log_mark_; i < lines.size(); ++i) {
             if (lines[i].text.find(w[2]) != std::string::npos) {
                 log_mark_ = i + 1;

@@ -3,6 +3,7 @@
 // when given, the automation script that drives it.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/command_line.h"
@@ -39,7 +40,8 @@ private:
 
     Options options_;
     std::unique_ptr<World> world_;
-    LogCapture log_;
+    // Kept only for scripts ("expect log"): a long run without one would pile up every line.
+    std::optional<LogCapture> log_;
     std::size_t log_mark_ = 0;  // "expect log" looks at lines from here on
     double frame_seconds_ = 1.0 / 60.0;
     bool quit_ = false;

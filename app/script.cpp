@@ -17,22 +17,20 @@ std::vector<std::string> split(const std::string& s) {
     return out;
 }
 
-bool is_int(const std::string& s) {
-    long long v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size();
+template <class T>
+bool parse_whole(std::string_view s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && ec == std::errc() && p == s.data() + s.size();
 }
 
-bool is_number(const std::string& s) {
-    double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
+bool is_float(const std::string& s) {
+    float v = 0;
+    return parse_script_float(s, v);
 }
 
 bool is_int32(const std::string& s) {
-    long long v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && v >= INT32_MIN && v <= INT32_MAX;
+    std::int32_t v = 0;
+    return parse_script_int32(s, v);
 }
 
 // Empty when the command is well formed.
@@ -42,22 +40,26 @@ std::string check(const std::vector<std::string>& w) {
     auto need = [&](std::size_t count, const char* form) -> std::string {
         return n == count ? std::string() : std::string("expected \"") + form + "\"";
     };
+    long long frames = 0;
+    double seconds = 0;
     if (c == "frames") {
-        if (n != 2 || !is_int(w[1]) || w[1][0] == '-') return "expected \"frames N\" with a whole number";
+        if (n != 2 || !parse_frame_count(w[1], frames))
+            return "expected \"frames N\" with a whole number up to " + std::to_string(max_run_frames);
         return {};
     }
     if (c == "seconds") {
-        if (n != 2 || !is_number(w[1]) || w[1][0] == '-') return "expected \"seconds S\"";
+        if (n != 2 || !parse_run_seconds(w[1], seconds))
+            return "expected \"seconds S\" with S from 0 to " + std::to_string(max_run_frames / 60) + " seconds";
         return {};
     }
     if (c == "press" || c == "tap") return need(2, (c + " PATH").c_str());
     if (c == "axis") {
-        if (n != 3 || !is_number(w[2])) return "expected \"axis NAME VALUE\"";
+        if (n != 3 || !is_float(w[2])) return "expected \"axis NAME VALUE\" with a number a float holds";
         return {};
     }
     if (c == "pointer") {
-        if (n != 4 || (w[1] != "down" && w[1] != "drag" && w[1] != "up") || !is_number(w[2]) || !is_number(w[3]))
-            return "expected \"pointer down|drag|up X Y\"";
+        if (n != 4 || (w[1] != "down" && w[1] != "drag" && w[1] != "up") || !is_float(w[2]) || !is_float(w[3]))
+            return "expected \"pointer down|drag|up X Y\" with numbers a float holds";
         return {};
     }
     if (c == "pref") {
@@ -85,7 +87,13 @@ std::string check(const std::vector<std::string>& w) {
         if (what == "log") return n >= 3 ? std::string() : "expected \"expect log TEXT\"";
         return "unknown expectation \"" + what + "\"";
     }
-    if (c == "load") return need(2, "load NAME|INDEX");
+    if (c == "load") {
+        int index = 0;
+        const bool digits = n == 2 && w[1].find_first_not_of("0123456789") == std::string::npos;
+        if (n != 2 || (digits && !parse_scene_index(w[1], index)))
+            return "expected \"load NAME|INDEX\" with an index up to 2147483647";
+        return {};
+    }
     if (c == "screenshot") return need(2, "screenshot FILE");
     if (c == "autopilot") return need(2, "autopilot all|L|L:B:V");
     if (c == "quit") return need(1, "quit");
@@ -93,6 +101,38 @@ std::string check(const std::vector<std::string>& w) {
 }
 
 }  // namespace
+
+bool parse_frame_count(std::string_view text, long long& frames) {
+    long long v = 0;
+    if (!parse_whole(text, v) || v < 0 || v > max_run_frames) return false;
+    frames = v;
+    return true;
+}
+
+bool parse_run_seconds(std::string_view text, double& seconds) {
+    double v = 0;
+    if (!parse_whole(text, v) || !(v >= 0) || !(v / run_frame_seconds <= static_cast<double>(max_run_frames)))
+        return false;
+    seconds = v;
+    return true;
+}
+
+long long frames_in_seconds(double seconds) { return static_cast<long long>(seconds / run_frame_seconds + 0.5); }
+
+bool parse_script_float(std::string_view text, float& value) {
+    float v = 0;
+    // from_chars refuses what a float cannot hold (1e39, 1e-50); NaN and infinity are refused here.
+    if (!parse_whole(text, v) || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+bool parse_script_int32(std::string_view text, std::int32_t& value) { return parse_whole(text, value); }
+
+bool parse_scene_index(std::string_view text, int& index) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    return parse_whole(text, index);
+}
 
 ScriptParse parse_script(const std::string& text, const std::string& file_name) {
     ScriptParse r;

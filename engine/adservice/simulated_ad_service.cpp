@@ -1,6 +1,8 @@
 #include "engine/adservice/simulated_ad_service.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -33,7 +35,8 @@ void type_warning(const char* key, const char* expected) {
 void read_rate(const nlohmann::json& sim, const char* key, float& out) {
     auto it = sim.find(key);
     if (it == sim.end()) return;
-    if (!it->is_number()) return type_warning(key, "a number");
+    if (!it->is_number() || std::fabs(it->get<double>()) > std::numeric_limits<float>::max())
+        return type_warning(key, "a number");
     out = it->get<float>();
 }
 

@@ -10,9 +10,10 @@ namespace crane {
 
 class SceneObject;
 
-// A name from scene data that may become a file name: letters, digits, space, '_', '-'
-// and '.', not starting with '.'. Anything else (a slash, "..") could reach outside
-// the asset folder, so such names never touch the disk.
+// A name from data files that may become a file name (textures, sounds, templates, a
+// profile's scenes): letters, digits, space, '_', '-' and '.', not starting with '.', no
+// "..", at most 200 characters. Anything else (a slash, a NUL) could reach outside its
+// folder, so such names never touch the disk.
 bool is_plain_asset_name(std::string_view name);
 
 template <int Kind>

@@ -1,5 +1,10 @@
 #include "engine/core/class_builder.h"
 
+#include <cmath>
+#include <limits>
+
+#include "engine/core/json_file.h"
+
 namespace crane::detail {
 
 const char* json_type_name(const nlohmann::json& j) {
@@ -17,15 +22,17 @@ const char* json_type_name(const nlohmann::json& j) {
 }
 
 void wrong_type(LoadContext& ctx, const char* expected, const nlohmann::json& j) {
-    std::string shown = j.dump();
-    if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
-    ctx.fail(std::string("expected ") + expected + ", found " + json_type_name(j) + " " + shown);
+    ctx.fail(std::string("expected ") + expected + ", found " + json_type_name(j) + " " + json_excerpt(j));
     __builtin_unreachable();
 }
 
 float read_float(const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_number()) wrong_type(ctx, "a number", j);
-    return j.get<float>();
+    const double d = j.get<double>();
+    // Narrowing a double that no float holds is undefined.
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        ctx.fail("number " + json_excerpt(j) + " is outside the range of a float");
+    return static_cast<float>(d);
 }
 
 }  // namespace crane::detail

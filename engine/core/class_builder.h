@@ -77,6 +77,7 @@ struct FieldCodec<int> {
     static constexpr const char* name = "int";
     static constexpr bool has_references = false;
     static void read(int& v, const nlohmann::json& j, LoadContext& ctx) {
+        if (j.is_number_unsigned() && j.get<unsigned long long>() > INT32_MAX) ctx.fail("int out of range");
         if (j.is_number_integer()) {
             const auto x = j.get<long long>();
             if (x < INT32_MIN || x > INT32_MAX) ctx.fail("int out of range");
@@ -154,6 +155,8 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
             for (int i = 0; i < count; ++i) all += (i ? ", " : "") + std::string(names[i]);
             ctx.fail("unknown value \"" + s + "\" (one of: " + all + ")");
         }
+        if (j.is_number_unsigned() && j.get<unsigned long long>() >= static_cast<unsigned long long>(count))
+            ctx.fail("enum value out of range");
         if (j.is_number_integer()) {
             const auto i = j.get<long long>();
             if (i < 0 || i >= count) ctx.fail("enum value out of range");

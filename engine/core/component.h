@@ -2,6 +2,7 @@
 // A part of a scene object: engine components (colliders, renderers, widgets) and the
 // game's behaviours alike. Scene-settable state lives in fields declared in the class's
 // field table; everything else is rebuilt from those fields in the lifecycle hooks.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,9 @@ public:
     virtual void on_disable() {}
     virtual void on_start() {}
     virtual void on_destroy() {}
+    // What on_create() will allocate for large data (terrain maps), from the fields as
+    // loaded, so the scene loader can refuse a scene that would not fit.
+    virtual std::size_t bytes_on_create() const { return 0; }
 
 private:
     friend class SceneObject;

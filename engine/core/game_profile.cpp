@@ -1,8 +1,9 @@
 #include "engine/core/game_profile.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
+
+#include "engine/core/asset_ref.h"
+#include "engine/core/json_file.h"
 
 namespace crane {
 
@@ -11,6 +12,24 @@ std::filesystem::path assets_root_of(const std::filesystem::path& profile_file) 
     const auto dir = profile_file.parent_path();
     if (dir.filename() == "games") return dir.parent_path();
     return dir;
+}
+
+bool ends_with_json(const std::string& s) { return s.size() > 5 && s.compare(s.size() - 5, 5, ".json") == 0; }
+
+// A scene file named by a path from the profile's folder ("../scenes/yard/menu.json"),
+// which must stay inside the assets root: no absolute path, no NUL, nothing that climbs
+// out. Empty when it does not.
+std::filesystem::path scene_path_inside(const std::filesystem::path& profile_dir, const std::filesystem::path& root,
+                                        const std::string& s) {
+    if (!ends_with_json(s) || s.find('\0') != std::string::npos || s.find('\\') != std::string::npos) return {};
+    const std::filesystem::path rel(s);
+    if (rel.is_absolute() || rel.has_root_name()) return {};
+    const auto file = (profile_dir / rel).lexically_normal();
+    const auto inside = file.lexically_relative(root.lexically_normal());
+    if (inside.empty() || *inside.begin() == "..") return {};
+    for (const auto& part : inside)
+        if (!is_plain_asset_name(part.string())) return {};
+    return file;
 }
 }  // namespace
 
@@ -28,18 +47,16 @@ ProfileResult load_game_profile(std::string_view name_or_path, const std::filesy
         }
         file = assets_dir / "games" / (arg + ".json");
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        r.error = is_path ? file.string() + ": cannot open the game profile" : "unknown game \"" + arg + "\" (no " + file.string() + ")";
+    if (!is_path && !std::filesystem::exists(file)) {
+        r.error = "unknown game \"" + arg + "\" (no " + file.string() + ")";
         return r;
     }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        r.error = file.string() + ": malformed JSON: " + e.what();
+    JsonDocument read = read_json_file(file, "game profile");
+    if (!read.ok) {
+        r.error = std::move(read.error);
         return r;
     }
+    nlohmann::json& doc = read.doc;
     const std::string f = file.string();
     auto fail = [&](const std::string& place, const std::string& msg) {
         r.error = f + ": " + place + ": " + msg;
@@ -55,15 +72,22 @@ ProfileResult load_game_profile(std::string_view name_or_path, const std::filesy
     const auto& scenes = doc["scenes"];
     for (std::size_t i = 0; i < scenes.size(); ++i) {
         const std::string place = "scenes[" + std::to_string(i) + "]";
-        if (!scenes[i].is_string()) return fail(place, "expected a scene name or a path");
+        if (!scenes[i].is_string()) return fail(place, "expected a scene name");
         const std::string s = scenes[i].get<std::string>();
+        // A scene is a file of the scenes folder, or a .json path that stays inside the
+        // assets; anything else could open any file.
         SceneEntry e;
-        if (s.find('/') != std::string::npos || (s.size() > 5 && s.compare(s.size() - 5, 5, ".json") == 0)) {
-            e.file = std::filesystem::absolute(file).parent_path() / s;
-        } else {
+        if (is_plain_asset_name(s) && !ends_with_json(s)) {
+            e.name = s;
             e.file = p.assets_dir / "scenes" / (s + ".json");
+        } else {
+            e.file = scene_path_inside(std::filesystem::absolute(file).parent_path(), p.assets_dir, s);
+            if (e.file.empty())
+                return fail(place, "scene " + json_excerpt(s) +
+                                       " is not a plain name (letters, digits, blanks, '_', '-', '.') nor a .json "
+                                       "file inside " + p.assets_dir.string());
+            e.name = e.file.stem().string();
         }
-        e.name = e.file.stem().string();
         if (!std::filesystem::is_regular_file(e.file)) return fail(place, "no scene file " + e.file.string());
         p.scenes.push_back(std::move(e));
     }

@@ -11,7 +11,7 @@
 namespace crane {
 
 struct SceneEntry {
-    std::string name;  // the file's stem
+    std::string name;  // a plain name: the file is scenes/NAME.json under the assets folder
     std::filesystem::path file;
 };
 

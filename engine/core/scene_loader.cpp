@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/asset_ref.h"
 #include "engine/core/class_builder.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -56,26 +58,13 @@ void SceneLoader::fail(const std::string& place, const std::string& message) {
 }
 
 BuiltScene SceneLoader::build(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    JsonDocument read = read_json_file(file, "scene file");
+    if (!read.ok) {
         BuiltScene b;
-        b.error = file.string() + ": cannot open the scene file";
+        b.error = std::move(read.error);
         return b;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        BuiltScene b;
-        // The library's text carries the line and column.
-        std::string what = e.what();
-        const auto pos = what.find("parse error");
-        b.error = file.string() + ": malformed JSON: " + (pos == std::string::npos ? what : what.substr(pos));
-        return b;
-    }
-    return build(doc, file.string());
+    return build(read.doc, file.string());
 }
 
 BuiltScene SceneLoader::build(const nlohmann::json& doc, const std::string& file) {
@@ -83,6 +72,9 @@ BuiltScene SceneLoader::build(const nlohmann::json& doc, const std::string& file
     file_ = file;
     doc_ = &doc;
     out_ = &out;
+    depth_ = 0;
+    objects_ = 0;
+    map_bytes_ = 0;
     try {
         if (!doc.is_object()) fail("", "a scene file holds one JSON object");
         for (auto it = doc.begin(); it != doc.end(); ++it)
@@ -131,15 +123,19 @@ SceneObject* SceneLoader::template_named(const std::string& name, const std::str
         body = &(*doc_)["templates"][name];
         tplace = "templates." + name;
     } else {
+        // Only a plain name may become a file name, so a template stays inside templates/.
+        if (!is_plain_asset_name(name))
+            fail(place, "template name " + json_excerpt(name) +
+                            " is not a plain name (letters, digits, blanks, '_', '-', '.')");
         const auto path = assets_dir_ / "templates" / (name + ".json");
-        std::ifstream in(path, std::ios::binary);
-        if (!in) fail(place, "no template \"" + name + "\" (not in the file, no " + path.string() + ")");
-        try {
-            shared = nlohmann::json::parse(in);
-        } catch (const nlohmann::json::parse_error& e) {
+        if (!std::filesystem::is_regular_file(path))
+            fail(place, "no template \"" + name + "\" (not in the file, no " + path.string() + ")");
+        JsonDocument read = read_json_file(path, "template file");
+        if (!read.ok) {
             file_ = path.string();
-            fail("", std::string("malformed JSON: ") + e.what());
+            throw SceneError(read.error);
         }
+        shared = std::move(read.doc);
         body = &shared;
         file_ = path.string();
     }
@@ -162,6 +158,14 @@ SceneObject* SceneLoader::template_named(const std::string& name, const std::str
 
 std::unique_ptr<SceneObject> SceneLoader::build_object(const nlohmann::json& j, Scope& scope, bool in_template,
                                                        const std::string& place) {
+    // Children and templates inside templates both go one level down.
+    struct Level {
+        int& depth;
+        explicit Level(int& d) : depth(++d) {}
+        ~Level() { --depth; }
+    } level(depth_);
+    if (depth_ > max_object_nesting)
+        fail(place, "objects nest deeper than " + std::to_string(max_object_nesting) + " levels");
     if (!j.is_object()) fail(place, "expected an object");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find(object_keys.begin(), object_keys.end(), it.key()) == object_keys.end())
@@ -171,6 +175,16 @@ std::unique_ptr<SceneObject> SceneLoader::build_object(const nlohmann::json& j, 
     if (j.contains("template")) {
         if (!j["template"].is_string()) fail(place + ".template", "expected a template name");
         SceneObject* t = template_named(j["template"].get<std::string>(), place + ".template");
+        // Counted before copying, so a template that doubles at each level stops here.
+        std::size_t objects = 0, bytes = 0;
+        std::function<void(const SceneObject&)> count = [&](const SceneObject& o) {
+            ++objects;
+            for (const auto& c : o.components_) bytes += c->bytes_on_create();
+            for (const auto& ch : o.children_) count(*ch);
+        };
+        count(*t);
+        add_objects(objects, place);
+        if (!in_template) add_map_bytes(bytes, place);
         RemapTable map;
         std::vector<Component*> copies;
         obj = world_.clone_tree(*t, map, copies);
@@ -178,6 +192,7 @@ std::unique_ptr<SceneObject> SceneLoader::build_object(const nlohmann::json& j, 
             for (auto& f : c->info_->fields)
                 if (f.remap) f.remap(*c, map);
     } else {
+        add_objects(1, place);
         obj = std::make_unique<SceneObject>(world_, "Object");
     }
     if (!scope.template_root && in_template) scope.template_root = obj.get();
@@ -193,7 +208,9 @@ void SceneLoader::apply_object_keys(SceneObject& o, const nlohmann::json& j, Sco
         const auto& v = *found;
         if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
             fail(place + "." + key, "expected [x, y, z]");
-        return Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+        Context ctx(*this, scope);
+        ctx.place = place + "." + key;
+        return Vec3(detail::read_float(v[0], ctx), detail::read_float(v[1], ctx), detail::read_float(v[2], ctx));
     };
     if (auto f_name = j.find("name"); f_name != j.end()) {
         if (!(*f_name).is_string()) fail(place + ".name", "expected text");
@@ -214,6 +231,10 @@ void SceneLoader::apply_object_keys(SceneObject& o, const nlohmann::json& j, Sco
         const auto& l = (*f_layer);
         int layer = -1;
         if (l.is_number_integer()) {
+            // Judged whole: a narrowed value could land inside the range.
+            const bool in_range = l.is_number_unsigned() ? l.get<std::uint64_t>() <= 31
+                                                         : l.get<std::int64_t>() >= 0 && l.get<std::int64_t>() <= 31;
+            if (!in_range) fail(place + ".layer", "layer " + l.dump() + " is outside 0..31");
             layer = l.get<int>();
         } else if (l.is_string()) {
             layer = world_.layer_index(l.get<std::string>());
@@ -263,8 +284,11 @@ void SceneLoader::apply_object_keys(SceneObject& o, const nlohmann::json& j, Sco
                 }
                 const FieldInfo* f = info->field(it.key());
                 if (!f) fail(ctx.place, "unknown field of " + type);
+                if (json_deeper_than(*it, max_field_nesting))
+                    fail(ctx.place, "the value nests deeper than " + std::to_string(max_field_nesting) + " levels");
                 f->read(*c, *it, ctx);
             }
+            if (!in_template) add_map_bytes(c->bytes_on_create(), cplace);
             o.components_.push_back(std::move(c));
             SceneObject::structure_changed();
         }
@@ -279,6 +303,19 @@ void SceneLoader::apply_object_keys(SceneObject& o, const nlohmann::json& j, Sco
             SceneObject::structure_changed();
         }
     }
+}
+
+void SceneLoader::add_objects(std::size_t count, const std::string& place) {
+    objects_ += count;
+    if (objects_ > max_scene_objects)
+        fail(place, "the scene makes more than " + std::to_string(max_scene_objects) + " objects");
+}
+
+void SceneLoader::add_map_bytes(std::size_t bytes, const std::string& place) {
+    map_bytes_ += bytes;
+    if (map_bytes_ > max_scene_map_bytes)
+        fail(place, "the scene's terrain maps would take " + std::to_string(map_bytes_ >> 20) + " MiB, more than " +
+                        std::to_string(max_scene_map_bytes >> 20) + " MiB");
 }
 
 SceneObject* SceneLoader::resolve_in_scope(const std::string& ref, Scope& scope) {

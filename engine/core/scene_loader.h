@@ -13,7 +13,12 @@
 //     "children": [ OBJECT, ... ] }
 // References are object paths from a root ("Root/Child"), or "#id". Inside a template,
 // "." is the template's root and "./A/B" a path below it; ids are the template's own.
-// Templates not in the file come from assets/templates/NAME.json (one OBJECT).
+// Templates not in the file come from assets/templates/NAME.json (one OBJECT); NAME is
+// a plain file name.
+// Limits, each a clean error: objects nest at most max_object_nesting levels (templates
+// in templates count), a field's value max_field_nesting levels; a scene makes at most
+// max_scene_objects objects (templates' own included) and its components' large
+// allocations (terrain maps) take at most max_scene_map_bytes.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -23,6 +28,11 @@
 #include <nlohmann/json.hpp>
 
 namespace crane {
+
+inline constexpr int max_object_nesting = 256;
+inline constexpr int max_field_nesting = 64;
+inline constexpr std::size_t max_scene_objects = 100'000;
+inline constexpr std::size_t max_scene_map_bytes = std::size_t{256} << 20;
 
 class World;
 class SceneObject;
@@ -54,6 +64,8 @@ private:
     SceneObject* template_named(const std::string& name, const std::string& place);
     SceneObject* resolve_in_scope(const std::string& ref, Scope& scope);
     [[noreturn]] void fail(const std::string& place, const std::string& message);
+    void add_objects(std::size_t count, const std::string& place);
+    void add_map_bytes(std::size_t bytes, const std::string& place);
 
     World& world_;
     std::filesystem::path assets_dir_;
@@ -61,6 +73,9 @@ private:
     const nlohmann::json* doc_ = nullptr;
     BuiltScene* out_ = nullptr;
     std::map<std::string, bool> building_;  // templates being built, to catch cycles
+    int depth_ = 0;               // objects being built, one inside the other
+    std::size_t objects_ = 0;     // objects made so far
+    std::size_t map_bytes_ = 0;   // what the scene's components will allocate when created
 };
 
 }  // namespace crane

@@ -96,6 +96,25 @@ std::string HeightfieldTerrain::repair_fields() {
     return e;
 }
 
+std::size_t HeightfieldTerrain::bytes_on_create() const {
+    // A value the repair would replace counts as the default it puts in its place.
+    const TerrainDef fallback;
+    const auto valid = [&](auto change) {
+        TerrainDef probe = fallback;
+        change(probe);
+        return check(probe).empty();
+    };
+    const auto hr = static_cast<std::size_t>(
+        valid([&](TerrainDef& p) { p.heightmap_resolution = heightmap_resolution_; }) ? heightmap_resolution_
+                                                                                      : fallback.heightmap_resolution);
+    const auto ar = static_cast<std::size_t>(
+        valid([&](TerrainDef& p) { p.alphamap_resolution = alphamap_resolution_; }) ? alphamap_resolution_
+                                                                                    : fallback.alphamap_resolution);
+    const auto layers = static_cast<std::size_t>(
+        valid([&](TerrainDef& p) { p.alpha_layers = alpha_layers_; }) ? alpha_layers_ : fallback.alpha_layers);
+    return (hr * hr + ar * ar * layers) * sizeof(float);
+}
+
 void HeightfieldTerrain::on_create() {
     Collider::on_create();
     allocate_maps();

@@ -47,6 +47,7 @@ public:
     const float* height_data() const { return heights_.data(); }
 
     void on_create() override;
+    std::size_t bytes_on_create() const override;
 
     static void describe(ClassBuilder<HeightfieldTerrain>& c);
 

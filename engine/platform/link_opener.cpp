@@ -67,6 +67,18 @@ std::string printable(std::string_view text) {
     return out;
 }
 
+bool passed_to_browser(std::string_view name) {
+    static constexpr std::string_view exact[] = {
+        "PATH", "HOME", "USER", "LOGNAME", "SHELL", "LANG", "LANGUAGE", "TZ", "TMPDIR", "DISPLAY", "WAYLAND_DISPLAY",
+        "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS", "DESKTOP_SESSION", "BROWSER", "KDE_FULL_SESSION", "KDE_SESSION_VERSION",
+        "GNOME_DESKTOP_SESSION_ID", "http_proxy", "https_proxy", "no_proxy", "HTTP_PROXY", "HTTPS_PROXY", "NO_PROXY",
+        "all_proxy", "ALL_PROXY"};
+    for (std::string_view e : exact)
+        if (name == e) return true;
+    // Locale categories and the desktop's folders and session (XDG_RUNTIME_DIR, XDG_CURRENT_DESKTOP, ...).
+    return name.starts_with("LC_") || name.starts_with("XDG_");
+}
+
 #ifdef CRANE_LINK_SPAWN
 // Only our own children are waited for, so other code's child processes are untouched.
 void reap_locked(LinkState& s) {
@@ -88,9 +100,13 @@ bool spawn_opener(const std::string& url) {
 #endif
     std::string argument = url;
     char* argv[] = {program, argument.data(), nullptr};
+    std::vector<std::string> env_text = browser_environment(environ);
+    std::vector<char*> env;
+    for (auto& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
     pid_t pid = 0;
     // No shell: the link is one argv entry, so its characters are never interpreted.
-    const int rc = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
+    const int rc = posix_spawnp(&pid, program, nullptr, nullptr, argv, env.data());
     if (rc != 0) {
         Log::error(std::string("Could not start ") + program + ": " + std::generic_category().message(rc));
         return false;
@@ -106,6 +122,17 @@ bool spawn_opener(const std::string& url) {
 }
 
 }  // namespace
+
+std::vector<std::string> browser_environment(const char* const* env) {
+    std::vector<std::string> out;
+    for (; env && *env; ++env) {
+        const std::string_view entry(*env);
+        const auto eq = entry.find('=');
+        if (eq == std::string_view::npos || eq == 0) continue;
+        if (passed_to_browser(entry.substr(0, eq))) out.emplace_back(entry);
+    }
+    return out;
+}
 
 bool is_openable_link(std::string_view url, std::string* why) {
     auto refuse = [why](const char* reason) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace crane {
 
@@ -22,6 +23,11 @@ bool open_link(std::string_view url);
 // starts the desktop's opener (xdg-open) with the link as its only argument.
 using LinkLauncher = std::function<bool(const std::string&)>;
 void set_link_launcher(LinkLauncher launcher);
+
+// The environment the opener is started with: of env (NAME=VALUE entries), only what a
+// desktop opener and a browser need (display, session bus, locale, home, path, proxies);
+// the game's own settings and secrets stay behind.
+std::vector<std::string> browser_environment(const char* const* env);
 
 // Collects opener processes that have exited and returns how many still run.
 std::size_t running_link_processes();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/asset_ref.h"
 #include "engine/render/stb_libraries.h"
 
 namespace crane::render {

@@ -32,7 +32,7 @@ Argument argument_from_json(const nlohmann::json& j, LoadContext& ctx) {
         if (x < INT_MIN || x > INT_MAX) ctx.fail("int out of range");
         return Argument::of(static_cast<int>(x));
     }
-    if (j.is_number_float()) return Argument::of(j.get<float>());
+    if (j.is_number_float()) return Argument::of(detail::read_float(j, ctx));
     if (j.is_string()) return Argument::of(j.get<std::string>());
     detail::wrong_type(ctx, "an int, float, bool or text argument", j);
 }

@@ -1,11 +1,13 @@
 #include "tools/autopilot/autopilot.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bridge/bb_mission_manager.h"
@@ -36,12 +38,29 @@ std::vector<int> levels_of_manager(const std::string& manager) {
     return {};
 }
 
+// Bridges and levels past these are no level of any location; the bound keeps the
+// game's own level arithmetic (next level, next bridge) far from overflowing.
+constexpr int max_level_number = 999;
+
+// Digits only, each part in range: no sign, no blanks, no wrap-around of a long number.
+std::optional<int> parse_part(std::string_view s, int max) {
+    if (s.empty() || s.size() > 3 || s.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    int v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    if (v > max) return std::nullopt;
+    return v;
+}
+
 std::optional<LevelId> parse_level(const std::string& spec) {
-    LevelId id;
-    char tail = 0;
-    if (std::sscanf(spec.c_str(), "%d:%d:%d%c", &id.location, &id.bridge, &id.level, &tail) != 3) return std::nullopt;
-    if (id.location < 0 || id.bridge < 0 || id.level < 0) return std::nullopt;
-    return id;
+    const auto first = spec.find(':');
+    const auto second = first == std::string::npos ? first : spec.find(':', first + 1);
+    if (second == std::string::npos) return std::nullopt;
+    const std::string_view all(spec);
+    const auto l = parse_part(all.substr(0, first), 2);
+    const auto b = parse_part(all.substr(first + 1, second - first - 1), max_level_number);
+    const auto v = parse_part(all.substr(second + 1), max_level_number);
+    if (!l || !b || !v) return std::nullopt;
+    return LevelId{*l, *b, *v};
 }
 
 constexpr const char* router_scene = "BridgeConstructionLevel";
@@ -128,7 +147,9 @@ int run_autopilot(const AutopilotDrive& session, const std::string& spec) {
         } else {
             auto id = parse_level(spec);
             if (!id) {
-                std::fprintf(stderr, "crane: --autopilot takes all, a location (0, 1, 2) or L:B:V, not \"%s\"\n",
+                std::fprintf(stderr,
+                             "crane: --autopilot takes all, a location (0, 1, 2) or L:B:V (L 0..2, B and V 0..999), "
+                             "not \"%s\"\n",
                              spec.c_str());
                 return 2;
             }

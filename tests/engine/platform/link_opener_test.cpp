@@ -217,3 +217,71 @@ TEST_F(PlatformLinkSpawn, MissingOpenerIsAnError) {
 
 }  // namespace
 }  // namespace crane
+
+namespace crane {
+namespace {
+
+TEST(PlatformLinkEnvironment, OnlyWhatABrowserNeedsIsHandedOn) {
+    const char* env[] = {"PATH=/usr/bin",
+                         "HOME=/home/p",
+                         "DISPLAY=:0",
+                         "WAYLAND_DISPLAY=wayland-0",
+                         "XAUTHORITY=/home/p/.Xauthority",
+                         "XDG_RUNTIME_DIR=/run/user/1000",
+                         "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus",
+                         "LANG=de_DE.UTF-8",
+                         "LC_TIME=de_DE.UTF-8",
+                         "https_proxy=http://proxy:3128",
+                         "CRANE_AD_SDK_KEY=secret-account-key",
+                         "CRANE_ASSETS=/somewhere",
+                         "LD_PRELOAD=/tmp/evil.so",
+                         "AWS_SECRET_ACCESS_KEY=x",
+                         "PATHX=1",
+                         "=nameless",
+                         "NOEQUALS",
+                         nullptr};
+    const std::vector<std::string> expected = {"PATH=/usr/bin",
+                                               "HOME=/home/p",
+                                               "DISPLAY=:0",
+                                               "WAYLAND_DISPLAY=wayland-0",
+                                               "XAUTHORITY=/home/p/.Xauthority",
+                                               "XDG_RUNTIME_DIR=/run/user/1000",
+                                               "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus",
+                                               "LANG=de_DE.UTF-8",
+                                               "LC_TIME=de_DE.UTF-8",
+                                               "https_proxy=http://proxy:3128"};
+    EXPECT_EQ(browser_environment(env), expected);
+    EXPECT_TRUE(browser_environment(nullptr).empty());
+}
+
+// The real opener, started from a process that holds the advertising key.
+TEST_F(PlatformLinkSpawn, TheOpenerNeverSeesTheAdvertisingKey) {
+    const auto script = dir_ / "xdg-open";
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\nenv > '" << (dir_ / "env.txt").string() << ".part' && mv '" << (dir_ / "env.txt").string()
+            << ".part' '" << (dir_ / "env.txt").string() << "'\n";
+    }
+    ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+    {
+        test::EnvGuard env;
+        env.set("PATH", dir_.string() + ":/usr/bin:/bin");
+        env.set("CRANE_AD_SDK_KEY", "secret-account-key");
+        env.set("DISPLAY", ":42");
+        EXPECT_TRUE(open_link("https://example.com/"));
+    }
+    std::string seen;
+    for (int i = 0; i < 1000 && seen.empty(); ++i) {
+        std::ifstream in(dir_ / "env.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        seen = text.str();
+        if (seen.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(seen.empty()) << "the stand-in opener did not run";
+    EXPECT_EQ(seen.find("secret-account-key"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("DISPLAY=:42"), std::string::npos) << seen;
+}
+
+}  // namespace
+}  // namespace crane
