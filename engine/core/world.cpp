@@ -25,6 +25,9 @@ void compact(std::vector<H>& v) {
 World::World() : prefs_(std::make_unique<PrefStore>(PrefStore::in_memory())) {}
 
 World::~World() {
+    following_moves_ = false;
+    for (Transform* t : moved_) t->moved_slot_ = Transform::not_listed;
+    moved_.clear();
     scheduler_.clear();
     // Components may reach the world and its systems while they go.
     std::vector<SceneObject*> all;
@@ -36,6 +39,22 @@ World::~World() {
 }
 
 void World::set_prefs(std::unique_ptr<PrefStore> store) { prefs_ = std::move(store); }
+
+void World::take_moved_transforms(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(moved_);
+    for (Transform* t : out) t->moved_slot_ = Transform::not_listed;
+}
+
+void World::forget_moved(Transform& t) {
+    const std::uint32_t slot = t.moved_slot_;
+    t.moved_slot_ = Transform::not_listed;
+    if (slot + 1 != moved_.size()) {
+        moved_[slot] = moved_.back();
+        moved_[slot]->moved_slot_ = slot;
+    }
+    moved_.pop_back();
+}
 
 // ---------------------------------------------------------------- objects
 
