@@ -7,9 +7,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/log.h"
 
@@ -159,6 +163,84 @@ bool hard_links_unsupported(int e) {
     return e == EPERM || e == EXDEV || e == EMLINK || e == ENOTSUP || e == EOPNOTSUPP || e == ENOSYS;
 }
 
+// Makes the current main file the last good copy before it is replaced. Failing here
+// only costs the fallback, so it warns and lets the save go on.
+void keep_backup(const fs::path& folder, const SaveFaultHook& hook, std::vector<std::string>& warnings) {
+    auto fault = [&](SaveStep step) { return hook ? hook(step) : 0; };
+    const std::string main = (folder / PrefStore::file_name).string();
+    const std::string backup = sibling(folder, ".bak");
+    const std::string temp = sibling(folder, ".bak.tmp");
+
+    std::string current;
+    if (const int e = read_whole(main, current); e != 0) {
+        if (e != ENOENT) warnings.push_back("prefs: no new backup, cannot read " + main + ": " + errno_text(e));
+        return;
+    }
+    // A main file that rotted since it was written must not replace a good backup.
+    if (const auto check = pref_file::decode(current); !check.ok) {
+        warnings.push_back("prefs: no new backup, " + main + " fails its check (" + check.error + ")");
+        return;
+    }
+    int e = fault(SaveStep::keep_backup);
+    if (e == 0) {
+        ::unlink(temp.c_str());
+        if (::link(main.c_str(), temp.c_str()) != 0) e = errno;
+    }
+    // No hard links here (FAT, some phone storage): a flushed copy does the same job.
+    if (hard_links_unsupported(e)) e = write_new_file(temp, current);
+    if (e == 0 && ::rename(temp.c_str(), backup.c_str()) != 0) e = errno;
+    if (e != 0) {
+        ::unlink(temp.c_str());
+        warnings.push_back("prefs: could not update the backup " + backup + ": " + errno_text(e));
+    }
+}
+
+std::string write_file(const fs::path& folder, const std::string& bytes, const SaveFaultHook& hook,
+                       std::vector<std::string>& warnings) {
+    auto fault = [&](SaveStep step) { return hook ? hook(step) : 0; };
+    const std::string main = (folder / PrefStore::file_name).string();
+    const std::string temp = sibling(folder, ".tmp");
+
+    int e = fault(SaveStep::create_temp);
+    int fd = -1;
+    if (e == 0) {
+        ::unlink(temp.c_str());
+        fd = open_retry(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) e = errno;
+    }
+    if (e != 0) return "cannot create " + temp + ": " + errno_text(e);
+
+    const char* failed = "cannot write ";
+    e = fault(SaveStep::write_temp);
+    if (e == 0) e = write_all(fd, bytes);
+    if (e == 0) {
+        failed = "cannot flush ";
+        e = fault(SaveStep::flush_temp);
+        if (e == 0) e = flush_fd(fd);
+    }
+    if (::close(fd) != 0 && e == 0) e = errno;
+    if (e != 0) {
+        ::unlink(temp.c_str());
+        return failed + temp + ": " + errno_text(e);
+    }
+
+    keep_backup(folder, hook, warnings);
+
+    e = fault(SaveStep::replace);
+    if (e == 0 && ::rename(temp.c_str(), main.c_str()) != 0) e = errno;
+    if (e != 0) {
+        ::unlink(temp.c_str());
+        return "cannot replace " + main + ": " + errno_text(e);
+    }
+    // The rename itself is only durable once the folder is flushed.
+    e = fault(SaveStep::flush_folder);
+    if (e == 0) e = flush_folder(folder);
+    if (e != 0)
+        return "cannot flush folder " + folder.string() + " (the new file may not survive a power cut): " +
+               errno_text(e);
+    return {};
+}
+
 }  // namespace
 
 PrefStore PrefStore::open(fs::path folder) {
@@ -185,22 +267,145 @@ fs::path PrefStore::default_folder(std::string_view app_name) {
     return fs::path("data") / app_name;
 }
 
+// Writes the snapshots it is handed, one at a time, in the order they came; a snapshot
+// handed over while another waits replaces it, the callers of both hearing the one
+// outcome. Finished outcomes wait for the game thread to take them.
+class PrefStore::Writer {
+public:
+    explicit Writer(fs::path folder) : folder_(std::move(folder)), thread_([this] { run(); }) {}
+    ~Writer() { finish(); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void submit(std::string entries, SaveFaultHook hook, SaveDone done, std::uint64_t changes) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!waiting_) waiting_.emplace();
+            waiting_->entries = std::move(entries);
+            waiting_->hook = std::move(hook);
+            waiting_->changes = changes;
+            if (done) waiting_->done.push_back(std::move(done));
+        }
+        wake_.notify_one();
+    }
+
+    void take_finished(std::vector<Outcome>& out) {
+        std::lock_guard lock(mutex_);
+        for (auto& o : finished_) out.push_back(std::move(o));
+        finished_.clear();
+    }
+
+    bool pending() const {
+        std::lock_guard lock(mutex_);
+        return waiting_ || busy_;
+    }
+
+    void wait_idle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [&] { return !waiting_ && !busy_; });
+    }
+
+    // Writes what it was handed, then stops the thread.
+    void finish() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    struct Job {
+        std::string entries;
+        SaveFaultHook hook;
+        std::vector<SaveDone> done;
+        std::uint64_t changes = 0;
+    };
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || waiting_; });
+            if (!waiting_) return;
+            Job job = std::move(*waiting_);
+            waiting_.reset();
+            busy_ = true;
+            lock.unlock();
+            Outcome o = write(job);
+            lock.lock();
+            finished_.push_back(std::move(o));
+            busy_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    Outcome write(Job& job) const {
+        Outcome o;
+        o.done = std::move(job.done);
+        o.changes = job.changes;
+        std::string error;
+        try {
+            pref_file::append_checksum(job.entries);
+            error = write_file(folder_, job.entries, job.hook, o.warnings);
+        } catch (const std::exception& e) {
+            error = std::string("cannot save: ") + e.what();
+        }
+        o.result = {error.empty(), error};
+        return o;
+    }
+
+    const fs::path folder_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::optional<Job> waiting_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::vector<Outcome> finished_;
+    std::thread thread_;  // last: it starts running once the rest is made
+};
+
+PrefStore::PrefStore() = default;
+
+PrefStore::~PrefStore() { finish_writer(); }
+
+// Lets the writer finish what it was handed; outcomes nobody can hear any more still
+// reach the log when they failed.
+void PrefStore::finish_writer() {
+    if (!writer_) return;
+    writer_->finish();
+    std::vector<Outcome> left;
+    writer_->take_finished(left);
+    writer_.reset();
+    for (const auto& o : left) {
+        for (const auto& w : o.warnings) Log::warning(w);
+        if (!o.result.ok) Log::error("prefs: save failed: " + o.result.error);
+    }
+}
+
 PrefStore::PrefStore(PrefStore&& other) noexcept
     : persistent_(std::exchange(other.persistent_, false)),
       folder_(std::move(other.folder_)),
       values_(std::move(other.values_)),
       dirty_(std::exchange(other.dirty_, false)),
+      changes_(other.changes_),
       since_check_(other.since_check_),
-      fault_hook_(std::move(other.fault_hook_)) {}
+      fault_hook_(std::move(other.fault_hook_)),
+      writer_(std::move(other.writer_)),
+      ready_(std::move(other.ready_)) {}
 
 PrefStore& PrefStore::operator=(PrefStore&& other) noexcept {
     if (this != &other) {
+        finish_writer();
         persistent_ = std::exchange(other.persistent_, false);
         folder_ = std::move(other.folder_);
         values_ = std::move(other.values_);
         dirty_ = std::exchange(other.dirty_, false);
+        changes_ = other.changes_;
         since_check_ = other.since_check_;
         fault_hook_ = std::move(other.fault_hook_);
+        writer_ = std::move(other.writer_);
+        ready_ = std::move(other.ready_);
     }
     return *this;
 }
@@ -216,10 +421,10 @@ void PrefStore::set_int(std::string_view key, std::int32_t value) {
     const auto it = values_.lower_bound(key);
     if (it == values_.end() || it->first != key) {
         values_.emplace_hint(it, std::string(key), value);
-        dirty_ = true;
+        set_changed();
     } else if (it->second != value) {
         it->second = value;
-        dirty_ = true;
+        set_changed();
     }
 }
 
@@ -227,13 +432,13 @@ void PrefStore::delete_key(std::string_view key) {
     const auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
-    dirty_ = true;
+    set_changed();
 }
 
 void PrefStore::delete_all() {
     if (values_.empty()) return;
     values_.clear();
-    dirty_ = true;
+    set_changed();
 }
 
 std::vector<std::string> PrefStore::keys() const {
@@ -245,97 +450,61 @@ std::vector<std::string> PrefStore::keys() const {
 
 fs::path PrefStore::file_path() const { return persistent_ ? folder_ / file_name : fs::path(); }
 
-SaveResult PrefStore::save_now() {
+void PrefStore::save_now(SaveDone on_done) {
     since_check_ = 0.0;
     if (!persistent_) {
         dirty_ = false;
-        return {true, {}};
+        Outcome o;
+        o.result.ok = true;
+        if (on_done) o.done.push_back(std::move(on_done));
+        o.changes = changes_;
+        ready_.push_back(std::move(o));
+        return;
     }
-    std::string error;
     try {
-        error = write_file(pref_file::encode(values_));
+        std::string entries = pref_file::encode_entries(values_);
+        if (!writer_) writer_ = std::make_unique<Writer>(folder_);
+        writer_->submit(std::move(entries), fault_hook_, std::move(on_done), changes_);
+        dirty_ = false;
     } catch (const std::exception& e) {
-        error = std::string("cannot save: ") + e.what();
+        // Out of memory, or no thread to be had: reported like any failed write.
+        Outcome o;
+        o.result.error = std::string("cannot save: ") + e.what();
+        if (on_done) o.done.push_back(std::move(on_done));
+        o.changes = changes_;
+        ready_.push_back(std::move(o));
     }
-    if (!error.empty()) {
-        Log::error("prefs: save failed: " + error);
-        return {false, error};
-    }
-    dirty_ = false;
-    return {true, {}};
 }
 
-std::string PrefStore::write_file(const std::string& bytes) {
-    const std::string main = file_path().string();
-    const std::string temp = sibling(folder_, ".tmp");
-
-    int e = fault(SaveStep::create_temp);
-    int fd = -1;
-    if (e == 0) {
-        ::unlink(temp.c_str());
-        fd = open_retry(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd < 0) e = errno;
-    }
-    if (e != 0) return "cannot create " + temp + ": " + errno_text(e);
-
-    const char* failed = "cannot write ";
-    e = fault(SaveStep::write_temp);
-    if (e == 0) e = write_all(fd, bytes);
-    if (e == 0) {
-        failed = "cannot flush ";
-        e = fault(SaveStep::flush_temp);
-        if (e == 0) e = flush_fd(fd);
-    }
-    if (::close(fd) != 0 && e == 0) e = errno;
-    if (e != 0) {
-        ::unlink(temp.c_str());
-        return failed + temp + ": " + errno_text(e);
-    }
-
-    keep_backup();
-
-    e = fault(SaveStep::replace);
-    if (e == 0 && ::rename(temp.c_str(), main.c_str()) != 0) e = errno;
-    if (e != 0) {
-        ::unlink(temp.c_str());
-        return "cannot replace " + main + ": " + errno_text(e);
-    }
-    // The rename itself is only durable once the folder is flushed.
-    e = fault(SaveStep::flush_folder);
-    if (e == 0) e = flush_folder(folder_);
-    if (e != 0) return "cannot flush folder " + folder_.string() + " (the new file may not survive a power cut): " + errno_text(e);
-    return {};
+SaveResult PrefStore::save_now_and_wait() {
+    SaveResult result;
+    save_now([&result](const SaveResult& r) { result = r; });
+    wait_for_saves();
+    return result;
 }
 
-// Makes the current main file the last good copy before it is replaced. Failing here
-// only costs the fallback, so it warns and lets the save go on.
-void PrefStore::keep_backup() {
-    const std::string main = file_path().string();
-    const std::string backup = sibling(folder_, ".bak");
-    const std::string temp = sibling(folder_, ".bak.tmp");
+bool PrefStore::save_pending() const { return writer_ && writer_->pending(); }
 
-    std::string current;
-    if (const int e = read_whole(main, current); e != 0) {
-        if (e != ENOENT) Log::warning("prefs: no new backup, cannot read " + main + ": " + errno_text(e));
-        return;
+void PrefStore::poll_saves() {
+    std::vector<Outcome> list = std::move(ready_);
+    ready_.clear();
+    if (writer_) writer_->take_finished(list);
+    for (auto& o : list) {
+        for (const auto& w : o.warnings) Log::warning(w);
+        if (!o.result.ok) {
+            Log::error("prefs: save failed: " + o.result.error);
+            dirty_ = true;
+        } else if (o.changes == changes_ && !save_pending()) {
+            dirty_ = false;  // the file holds exactly what memory does
+        }
+        for (auto& done : o.done)
+            if (done) done(o.result);
     }
-    // A main file that rotted since it was written must not replace a good backup.
-    if (const auto check = pref_file::decode(current); !check.ok) {
-        Log::warning("prefs: no new backup, " + main + " fails its check (" + check.error + ")");
-        return;
-    }
-    int e = fault(SaveStep::keep_backup);
-    if (e == 0) {
-        ::unlink(temp.c_str());
-        if (::link(main.c_str(), temp.c_str()) != 0) e = errno;
-    }
-    // No hard links here (FAT, some phone storage): a flushed copy does the same job.
-    if (hard_links_unsupported(e)) e = write_new_file(temp, current);
-    if (e == 0 && ::rename(temp.c_str(), backup.c_str()) != 0) e = errno;
-    if (e != 0) {
-        ::unlink(temp.c_str());
-        Log::warning("prefs: could not update the backup " + backup + ": " + errno_text(e));
-    }
+}
+
+void PrefStore::wait_for_saves() {
+    if (writer_) writer_->wait_idle();
+    poll_saves();
 }
 
 void PrefStore::load() {
@@ -383,16 +552,18 @@ void PrefStore::load() {
 }
 
 void PrefStore::tick(double unscaled_seconds) {
+    poll_saves();
     if (!std::isfinite(unscaled_seconds) || unscaled_seconds <= 0.0) return;
     since_check_ += unscaled_seconds;
     if (since_check_ < autosave_interval_seconds) return;
     since_check_ = 0.0;
-    // A failure is logged inside; the next period retries.
-    if (dirty_) (void)save_now();
+    // A failure is logged when its outcome comes back; the next period retries.
+    if (dirty_) save_now();
 }
 
 void PrefStore::save_at_quit() {
-    if (dirty_) (void)save_now();
+    if (dirty_) save_now();
+    wait_for_saves();
 }
 
 }  // namespace crane
