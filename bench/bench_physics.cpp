@@ -1,8 +1,8 @@
 // Our frame (sync, step, contact delivery to a behaviour, the rays) against bare Bullet
 // loops doing the same work on the bridge-like world of bridge_bench_world.h, all in
 // the same run: three layouts of our scene, the hook crossing the whole deck (its path
-// reaches every tenth piece) and sweeping near its start (the same path and hits at
-// every size). Every run times whole periods of the crossing path, after the
+// reaches every tenth piece) and crossing only its first 1,000 pieces (the same path
+// and hits at every size). Every run times whole periods of the hook's path, after the
 // broadphase has settled, and prints what it saw so the loops can be seen to agree.
 #include <benchmark/benchmark.h>
 
@@ -32,11 +32,11 @@ std::map<std::string, BridgeCounts> g_counts;
 
 const char* path_name(HookPath p) { return p == HookPath::crossing ? "crossing" : "near_start"; }
 
+// Whole periods of the hook's path, so every loop does the same work.
 long long timed_frames(HookPath path, int pieces) {
-    if (path == HookPath::near_start) return near_start_frames;
-    const long long period = crossing_period(pieces);
-    const long long periods = (2000 + period - 1) / period;
-    return periods * period;
+    const long long least = path == HookPath::near_start ? near_start_frames : 2000;
+    const long long period = hook_period(path, pieces);
+    return (least + period - 1) / period * period;
 }
 
 std::string our_name(HookPath path, Layout layout, int pieces) {

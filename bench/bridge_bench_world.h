@@ -53,9 +53,11 @@ inline const char* layout_name(Layout l) {
     return "?";
 }
 
-// The hook either sweeps near the start of the deck (the same path, and the same hits,
-// whatever its length), or crosses it end to end and back: along z = 24 it passes
-// between two columns of pieces, so it reaches every tenth piece, over the target.
+// The hook crosses the deck end to end over one column of pieces and the target, and
+// comes back over another column: it reaches every tenth piece. Or it does the same over
+// the first 1,000 pieces only: the same path, and the same hits, whatever the length.
+// Its rays stay half a unit from the pieces' sides, where Bullet rounds their edges by
+// its collision margin and our exact boxes do not.
 enum class HookPath { near_start, crossing };
 
 inline Vec3 piece_position(int i) {
@@ -74,15 +76,21 @@ inline long long crossing_period(int pieces) {
     return std::max(1LL, static_cast<long long>(std::lround(2.0f * deck_length(pieces) / crossing_speed)));
 }
 
+constexpr int near_start_pieces = 1000;
+
+// Frames for the hook to go to the far end of its stretch and back.
+inline long long hook_period(HookPath path, int pieces) {
+    return crossing_period(path == HookPath::near_start ? std::min(pieces, near_start_pieces) : pieces);
+}
+
 inline Vec3 hook_position(HookPath path, int pieces, long long frame) {
     const float t = static_cast<float>(frame);
     const float bob = deck_y + 1.5f * std::sin(t * 0.05f);
-    if (path == HookPath::near_start)
-        return Vec3(12.0f + 10.0f * std::sin(t * 0.011f), bob, 24.0f + 28.0f * std::sin(t * 0.023f));
-    const long long period = crossing_period(pieces);
+    const long long period = hook_period(path, pieces);
     const long long k = frame % period;
-    const float x = static_cast<float>(k <= period / 2 ? k : period - k) * crossing_speed;
-    return Vec3(x, bob, 24.0f);
+    const bool out = k <= period / 2;
+    const float x = static_cast<float>(out ? k : period - k) * crossing_speed;
+    return Vec3(x, bob, out ? 10 * pitch - 0.5f : 15 * pitch + 0.5f);
 }
 
 inline const Vec3 target_position(12.0f, deck_y - 3.0f, 24.0f);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "bench/bridge_bench_world.h"
@@ -33,7 +34,7 @@ constexpr int pieces = 1000;
 template <class W>
 BridgeCounts short_run(W& w) {
     w.settle();
-    for (long long i = 0; i < crossing_period(pieces); ++i) w.run_frame();
+    for (long long i = 0; i < 3 * crossing_period(pieces); ++i) w.run_frame();
     return w.counts;
 }
 
@@ -61,16 +62,21 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BenchAgreement,
                                     layout_name(named.param.layout);
                          });
 
-// The crossing hook reaches the far end of the deck; the sweep near the start never does.
+// The crossing hook reaches the far end of the deck, over two columns of twenty; the
+// other keeps to the first 1,000 pieces.
 TEST(BenchAgreement, OnlyTheCrossingHookReachesTheFarEnd) {
-    const float far_x = deck_length(pieces);
+    constexpr int large = 50000;
     float crossing_reach = 0, near_reach = 0;
-    for (long long f = 0; f < crossing_period(pieces); ++f) {
-        crossing_reach = std::max(crossing_reach, hook_position(HookPath::crossing, pieces, f).x);
-        near_reach = std::max(near_reach, hook_position(HookPath::near_start, pieces, f).x);
+    std::set<float> columns;
+    for (long long f = 0; f < crossing_period(large); ++f) {
+        const Vec3 at = hook_position(HookPath::crossing, large, f);
+        crossing_reach = std::max(crossing_reach, at.x);
+        columns.insert(at.z);
+        near_reach = std::max(near_reach, hook_position(HookPath::near_start, large, f).x);
     }
-    EXPECT_GE(crossing_reach, far_x - pitch);
-    EXPECT_LT(near_reach, 25.0f);
+    EXPECT_GE(crossing_reach, deck_length(large) - pitch);
+    EXPECT_EQ(columns.size(), 2u);
+    EXPECT_NEAR(near_reach, deck_length(near_start_pieces), pitch);
 }
 
 }  // namespace
