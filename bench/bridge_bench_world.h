@@ -37,7 +37,7 @@ namespace crane::bench {
 constexpr int deck_width = 20;  // pieces across; the bridge grows in length
 constexpr float pitch = 2.5f;   // between piece centres; pieces are 2 x 1 x 2
 constexpr float deck_y = 10.0f;
-constexpr float step_seconds = 0.02f;
+constexpr double step_seconds = 0.02;  // as the world counts it: one step every frame
 // Frames before timing starts: Bullet's broadphase moves new proxies into its tree of
 // still ones and rebalances that tree a hundredth at a time over its first hundred
 // passes, a one-off cost that no later frame pays.
@@ -57,7 +57,9 @@ inline const char* layout_name(Layout l) {
 // comes back over another column: it reaches every tenth piece. Or it does the same over
 // the first 1,000 pieces only: the same path, and the same hits, whatever the length.
 // Its rays stay half a unit from the pieces' sides, where Bullet rounds their edges by
-// its collision margin and our exact boxes do not.
+// its collision margin and our exact boxes do not; and its heights go in tenths, half a
+// tenth off the faces, since a ray starting a hair above a face hits our exact box and
+// not Bullet's.
 enum class HookPath { near_start, crossing };
 
 inline Vec3 piece_position(int i) {
@@ -85,7 +87,7 @@ inline long long hook_period(HookPath path, int pieces) {
 
 inline Vec3 hook_position(HookPath path, int pieces, long long frame) {
     const float t = static_cast<float>(frame);
-    const float bob = deck_y + 1.5f * std::sin(t * 0.05f);
+    const float bob = deck_y + 0.05f + 0.1f * std::round(15.0f * std::sin(t * 0.05f));
     const long long period = hook_period(path, pieces);
     const long long k = frame % period;
     const bool out = k <= period / 2;
@@ -264,7 +266,7 @@ struct BareBridgeWorld : BareBulletWorld {
         if (best)
             world.performDiscreteCollisionDetection();
         else
-            world.stepSimulation(step_seconds, 1, step_seconds);
+            world.stepSimulation(static_cast<btScalar>(step_seconds), 1, static_cast<btScalar>(step_seconds));
         counts.enters += count_new_touches();
         counts.contacts += static_cast<long long>(touching_count());
         const btVector3 bottom = detail::to_bt(h + ray_start);
