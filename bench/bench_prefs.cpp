@@ -1,7 +1,8 @@
 // Preference store speed. A save of 500 changed keys: what save_now costs the game
 // thread, and apart from it the write itself (handed over, written, flushed, renamed,
-// the outcome back). And a bridge mission played headless: its frames while its win
-// saves against its frames that do not save, in one run.
+// the outcome back). And a bridge mission's frames while its win saves against its
+// frames that do not save, in one run: shown in a window (Xvfb and Mesa's software
+// renderer, started here) as a player sees them, and headless, the game's work alone.
 // Runs in the system temp folder; where that is a RAM disk the flushes cost nothing,
 // so point TMPDIR at real storage to measure a device.
 #include <benchmark/benchmark.h>
@@ -19,9 +20,13 @@
 #include "app/game_session.h"
 #include "bench/result_reporter.h"
 #include "bridge/progress_keys.h"
+#include "engine/core/game_profile.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/render/game_view.h"
+#include "engine/render/gl_headers.h"
+#include "tests/engine/render/xvfb_display.h"
 
 namespace {
 
@@ -91,7 +96,9 @@ void save_now_game_thread_500_keys(benchmark::State& state) {
         state.SkipWithError("save failed");
     }
 }
-BENCHMARK(save_now_game_thread_500_keys)->Unit(benchmark::kMicrosecond)->UseManualTime();
+// A fixed count: each iteration also waits for a whole write, untimed, and the library
+// would otherwise run as many as half a second of hand-overs takes.
+BENCHMARK(save_now_game_thread_500_keys)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
 
 // The write itself, with every flush: from the hand-over to the outcome back.
 void save_500_keys_write(benchmark::State& state) {
@@ -138,49 +145,43 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Bridge 0, level 0 of the base location, the crane slewing and the hook going down, its
-// store holding 500 keys besides the game's. Blocks of frames that do not save alternate
-// with blocks whose first frame records a win and saves, as a mission's win does.
-MissionFrames mission_frames() {
-    MissionFrames out;
-    ScratchFolder folder;
-    crane::Options o;
-    o.game = "bridge";
-    o.headless = true;
-    o.data_dir = folder.path().string();
-    crane::GameSession game(o);
-    if (!game.start()) return out;
-    crane::World& w = game.world();
+// The last level of the base location's last bridge (its most built), the crane slewing
+// and the hook going down, its store holding 500 keys besides the game's.
+bool enter_mission(crane::World& w) {
     crane::PrefStore& prefs = w.prefs();
     for (const auto& k : make_keys()) prefs.set_int(k, 1);
     prefs.set_int("ChosenLocation", 0);
-    prefs.set_int("ChosenBridge", 0);
-    prefs.set_int("ChosenLevel", 0);
+    prefs.set_int("ChosenBridge", 6);
+    prefs.set_int("ChosenLevel", 13);
     prefs.save_at_quit();
-    if (!w.load_scene_now(1).ok) return out;
-    constexpr double frame = 1.0 / 60.0;
+    if (!w.load_scene_now(1).ok) return false;
     w.axes().set("Horizontal2", 0.6f);
     w.axes().set("VerticalHookPosition", -0.3f);
-    for (int i = 0; i < 120; ++i) w.run_frame(frame);
+    return true;
+}
 
-    constexpr int rounds = 40, block = 30;
+// Blocks of frames that do not save alternate with blocks whose first frame records a
+// win and saves, as a mission's win does.
+template <class Frame>
+MissionFrames time_frames(crane::World& w, Frame frame, int rounds, int block) {
+    crane::PrefStore& prefs = w.prefs();
     std::vector<double> quiet, saving, after;
     for (int r = 0; r < rounds; ++r) {
         // The crane turns back and forth so the frames keep their work.
         w.axes().set("Horizontal2", r % 2 ? -0.6f : 0.6f);
         for (int i = 0; i < block; ++i) {
             const auto start = Clock::now();
-            w.run_frame(frame);
+            frame();
             quiet.push_back(seconds_since(start) * 1e6);
         }
         for (int i = 0; i < block; ++i) {
             const auto start = Clock::now();
             if (i == 0) {
-                crane::progress_keys::record_win(prefs, 0, 0, 0);
+                crane::progress_keys::record_win(prefs, 0, 6, 13);
                 prefs.save_now();
             }
             const bool writing = i > 0 && prefs.save_pending();
-            w.run_frame(frame);
+            frame();
             const double us = seconds_since(start) * 1e6;
             if (i == 0)
                 saving.push_back(us);
@@ -189,9 +190,58 @@ MissionFrames mission_frames() {
         }
         prefs.wait_for_saves();
     }
-    out.quiet_us = median(quiet);
-    out.saving_us = median(saving);
-    out.after_us = median(after);
+    return {median(quiet), median(saving), median(after)};
+}
+
+// Headless: the game's own work alone, a world frame of 1/60 s.
+MissionFrames headless_mission_frames() {
+    ScratchFolder folder;
+    crane::Options o;
+    o.game = "bridge";
+    o.headless = true;
+    o.data_dir = folder.path().string();
+    crane::GameSession game(o);
+    if (!game.start() || !enter_mission(game.world())) return {};
+    crane::World& w = game.world();
+    for (int i = 0; i < 120; ++i) w.run_frame(1.0 / 60.0);
+    return time_frames(w, [&] { w.run_frame(1.0 / 60.0); }, 40, 30);
+}
+
+// In a 1280 x 720 window under Mesa's software renderer, drawing and showing included:
+// the frame a player waits for.
+MissionFrames shown_mission_frames(std::string& error) {
+    crane::test::XvfbDisplay display;
+    if (!display.start(error)) return {};
+    ScratchFolder folder;
+    const fs::path assets = fs::path(CRANE_SOURCE_DIR) / "assets";
+    auto prof = crane::load_game_profile("bridge", assets);
+    if (!prof.ok) {
+        error = prof.error;
+        return {};
+    }
+    MissionFrames out;
+    {
+        crane::World w;
+        w.set_prefs(std::make_unique<crane::PrefStore>(crane::PrefStore::open(folder.path())));
+        w.set_profile(std::move(prof.profile));
+        if (!enter_mission(w)) {
+            error = "the mission scene did not load";
+            return {};
+        }
+        crane::render::GameView view(w, assets);
+        crane::render::WindowSettings settings;
+        settings.vsync = false;
+        if (!view.open(settings, true, error)) return {};
+        for (int i = 0; i < 40; ++i) view.frame();  // starts, fonts, resting batches
+        out = time_frames(
+            w,
+            [&] {
+                view.frame();
+                glFinish();
+            },
+            20, 15);
+        w.prefs().save_at_quit();
+    }
     return out;
 }
 
@@ -216,11 +266,20 @@ int main(int argc, char** argv) {
     print_result("prefs_save_now_game_thread_500_keys", ms("save_now_game_thread_500_keys"), "ms");
     print_result("prefs_save_500_keys", ms("save_500_keys_write"), "ms");
     print_result("prefs_open_500_keys", ms("open_500_keys"), "ms");
-    const MissionFrames m = mission_frames();
-    print_result("prefs_mission_frame_quiet", m.quiet_us, "us");
-    print_result("prefs_mission_frame_saving", m.saving_us, "us");
-    print_result("prefs_mission_frame_while_writing", m.after_us, "us");
+    const MissionFrames headless = headless_mission_frames();
+    print_result("prefs_headless_mission_frame_quiet", headless.quiet_us, "us");
+    print_result("prefs_headless_mission_frame_saving", headless.saving_us, "us");
+    print_result("prefs_headless_mission_frame_while_writing", headless.after_us, "us");
+    crane::test::use_software_rendering();
+    std::string error;
+    const MissionFrames shown = shown_mission_frames(error);
+    if (!error.empty()) std::fprintf(stderr, "bench_prefs: shown mission: %s\n", error.c_str());
+    print_result("prefs_mission_frame_quiet", shown.quiet_us, "us");
+    print_result("prefs_mission_frame_saving", shown.saving_us, "us");
+    print_result("prefs_mission_frame_while_writing", shown.after_us, "us");
     print_result("prefs_mission_frame_saving_over_quiet",
-                 m.quiet_us > 0 && m.saving_us >= 0 ? m.saving_us / m.quiet_us : -1.0, "x");
+                 shown.quiet_us > 0 && shown.saving_us >= 0 ? shown.saving_us / shown.quiet_us : -1.0, "x");
+    print_result("prefs_mission_frame_writing_over_quiet",
+                 shown.quiet_us > 0 && shown.after_us >= 0 ? shown.after_us / shown.quiet_us : -1.0, "x");
     return 0;
 }

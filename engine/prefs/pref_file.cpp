@@ -123,7 +123,7 @@ std::string escape_key(std::string_view key) {
     return out;
 }
 
-std::string encode_entries(const PrefValues& values) {
+std::string encode(const PrefValues& values) {
     std::size_t size = 48;
     for (const auto& entry : values) size += entry.first.size() + 16;
     std::string out;
@@ -141,19 +141,10 @@ std::string encode_entries(const PrefValues& values) {
         out.append(digits, end);
         out += '\n';
     }
-    return out;
-}
-
-void append_checksum(std::string& text) {
-    const std::uint32_t sum = crc32(text);
-    text += crc_prefix;
-    append_hex32(text, sum);
-    text += '\n';
-}
-
-std::string encode(const PrefValues& values) {
-    std::string out = encode_entries(values);
-    append_checksum(out);
+    const std::uint32_t sum = crc32(out);
+    out += crc_prefix;
+    append_hex32(out, sum);
+    out += '\n';
     return out;
 }
 

@@ -29,10 +29,6 @@ std::uint32_t crc32(std::string_view bytes);
 std::string escape_key(std::string_view key);
 
 std::string encode(const PrefValues& values);
-// encode() in two halves: the header and entries, cheap enough for the game thread, and
-// the checksum line after them, left to whoever writes the file.
-std::string encode_entries(const PrefValues& values);
-void append_checksum(std::string& text);
 
 struct Decoded {
     bool ok = false;

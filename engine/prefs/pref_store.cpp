@@ -1,6 +1,7 @@
 #include "engine/prefs/pref_store.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ namespace fs = std::filesystem;
 
 // Larger than any real preference file; stops a stray huge file from eating memory.
 constexpr off_t max_file_bytes = 64 * 1024 * 1024;
+
+constexpr int writer_niceness = 10;
 
 std::string errno_text(int e) { return std::generic_category().message(e); }
 
@@ -251,7 +254,7 @@ PrefStore PrefStore::open(fs::path folder) {
         store.load();
     } catch (const std::exception& e) {
         // Out of memory or similar: the game goes on with defaults.
-        store.values_.clear();
+        store.values_->clear();
         Log::error(std::string("prefs: loading failed: ") + e.what() + "; starting empty");
     }
     return store;
@@ -277,16 +280,23 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    void submit(std::string entries, SaveFaultHook hook, SaveDone done, std::uint64_t changes) {
+    void submit(std::shared_ptr<const PrefValues> snapshot, SaveFaultHook hook, SaveDone done,
+                std::uint64_t changes) {
         {
             std::lock_guard lock(mutex_);
             if (!waiting_) waiting_.emplace();
-            waiting_->entries = std::move(entries);
+            waiting_->snapshot = std::move(snapshot);
             waiting_->hook = std::move(hook);
             waiting_->changes = changes;
             if (done) waiting_->done.push_back(std::move(done));
         }
         wake_.notify_one();
+    }
+
+    // Whether the writer may still read these values (waiting, or being encoded).
+    bool reads(const PrefValues* values) const {
+        std::lock_guard lock(mutex_);
+        return reading_ == values || (waiting_ && waiting_->snapshot.get() == values);
     }
 
     void take_finished(std::vector<Outcome>& out) {
@@ -317,13 +327,18 @@ public:
 
 private:
     struct Job {
-        std::string entries;
+        std::shared_ptr<const PrefValues> snapshot;
         SaveFaultHook hook;
         std::vector<SaveDone> done;
         std::uint64_t changes = 0;
     };
 
     void run() {
+#ifdef __linux__
+        // Below the game thread, so that waking the writer never takes the game's core
+        // in the middle of its frame.
+        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), writer_niceness);
+#endif
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return stopping_ || waiting_; });
@@ -331,8 +346,30 @@ private:
             Job job = std::move(*waiting_);
             waiting_.reset();
             busy_ = true;
+            reading_ = job.snapshot.get();
             lock.unlock();
-            Outcome o = write(job);
+            Outcome o;
+            o.done = std::move(job.done);
+            o.changes = job.changes;
+            std::string text, error;
+            try {
+                text = pref_file::encode(*job.snapshot);
+            } catch (const std::exception& e) {
+                error = std::string("cannot save: ") + e.what();
+            }
+            // Read: the game thread may change its values in place again.
+            lock.lock();
+            job.snapshot.reset();
+            reading_ = nullptr;
+            lock.unlock();
+            if (error.empty()) {
+                try {
+                    error = write_file(folder_, text, job.hook, o.warnings);
+                } catch (const std::exception& e) {
+                    error = std::string("cannot save: ") + e.what();
+                }
+            }
+            o.result = {error.empty(), error};
             lock.lock();
             finished_.push_back(std::move(o));
             busy_ = false;
@@ -340,32 +377,18 @@ private:
         }
     }
 
-    Outcome write(Job& job) const {
-        Outcome o;
-        o.done = std::move(job.done);
-        o.changes = job.changes;
-        std::string error;
-        try {
-            pref_file::append_checksum(job.entries);
-            error = write_file(folder_, job.entries, job.hook, o.warnings);
-        } catch (const std::exception& e) {
-            error = std::string("cannot save: ") + e.what();
-        }
-        o.result = {error.empty(), error};
-        return o;
-    }
-
     const fs::path folder_;
     mutable std::mutex mutex_;
     std::condition_variable wake_, idle_;
     std::optional<Job> waiting_;
+    const PrefValues* reading_ = nullptr;
     bool busy_ = false;
     bool stopping_ = false;
     std::vector<Outcome> finished_;
     std::thread thread_;  // last: it starts running once the rest is made
 };
 
-PrefStore::PrefStore() = default;
+PrefStore::PrefStore() : values_(std::make_shared<PrefValues>()) {}
 
 PrefStore::~PrefStore() { finish_writer(); }
 
@@ -386,7 +409,8 @@ void PrefStore::finish_writer() {
 PrefStore::PrefStore(PrefStore&& other) noexcept
     : persistent_(std::exchange(other.persistent_, false)),
       folder_(std::move(other.folder_)),
-      values_(std::move(other.values_)),
+      values_(std::exchange(other.values_, std::make_shared<PrefValues>())),
+      lent_(std::exchange(other.lent_, false)),
       dirty_(std::exchange(other.dirty_, false)),
       changes_(other.changes_),
       since_check_(other.since_check_),
@@ -399,7 +423,8 @@ PrefStore& PrefStore::operator=(PrefStore&& other) noexcept {
         finish_writer();
         persistent_ = std::exchange(other.persistent_, false);
         folder_ = std::move(other.folder_);
-        values_ = std::move(other.values_);
+        values_ = std::exchange(other.values_, std::make_shared<PrefValues>());
+        lent_ = std::exchange(other.lent_, false);
         dirty_ = std::exchange(other.dirty_, false);
         changes_ = other.changes_;
         since_check_ = other.since_check_;
@@ -410,41 +435,41 @@ PrefStore& PrefStore::operator=(PrefStore&& other) noexcept {
     return *this;
 }
 
-bool PrefStore::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefStore::has_key(std::string_view key) const { return values_->find(key) != values_->end(); }
 
 std::int32_t PrefStore::get_int(std::string_view key, std::int32_t fallback) const {
-    const auto it = values_.find(key);
-    return it == values_.end() ? fallback : it->second;
+    const auto it = values_->find(key);
+    return it == values_->end() ? fallback : it->second;
 }
 
 void PrefStore::set_int(std::string_view key, std::int32_t value) {
-    const auto it = values_.lower_bound(key);
-    if (it == values_.end() || it->first != key) {
-        values_.emplace_hint(it, std::string(key), value);
-        set_changed();
-    } else if (it->second != value) {
+    if (const auto it = values_->find(key); it != values_->end() && it->second == value) return;
+    PrefValues& values = values_to_change();
+    const auto it = values.lower_bound(key);
+    if (it == values.end() || it->first != key)
+        values.emplace_hint(it, std::string(key), value);
+    else
         it->second = value;
-        set_changed();
-    }
+    set_changed();
 }
 
 void PrefStore::delete_key(std::string_view key) {
-    const auto it = values_.find(key);
-    if (it == values_.end()) return;
-    values_.erase(it);
+    if (!has_key(key)) return;
+    PrefValues& values = values_to_change();
+    values.erase(values.find(key));
     set_changed();
 }
 
 void PrefStore::delete_all() {
-    if (values_.empty()) return;
-    values_.clear();
+    if (values_->empty()) return;
+    values_to_change().clear();
     set_changed();
 }
 
 std::vector<std::string> PrefStore::keys() const {
     std::vector<std::string> out;
-    out.reserve(values_.size());
-    for (const auto& entry : values_) out.push_back(entry.first);
+    out.reserve(values_->size());
+    for (const auto& entry : *values_) out.push_back(entry.first);
     return out;
 }
 
@@ -462,18 +487,27 @@ void PrefStore::save_now(SaveDone on_done) {
         return;
     }
     try {
-        std::string entries = pref_file::encode_entries(values_);
         if (!writer_) writer_ = std::make_unique<Writer>(folder_);
-        writer_->submit(std::move(entries), fault_hook_, std::move(on_done), changes_);
+        // No copy: the writer reads these values while the game thread leaves them be.
+        writer_->submit(values_, fault_hook_, std::move(on_done), changes_);
+        lent_ = true;
         dirty_ = false;
     } catch (const std::exception& e) {
-        // Out of memory, or no thread to be had: reported like any failed write.
+        // No thread to be had, or no memory: reported like any failed write.
         Outcome o;
         o.result.error = std::string("cannot save: ") + e.what();
         if (on_done) o.done.push_back(std::move(on_done));
         o.changes = changes_;
         ready_.push_back(std::move(o));
     }
+}
+
+PrefValues& PrefStore::values_to_change() {
+    if (lent_) {
+        if (writer_ && writer_->reads(values_.get())) values_ = std::make_shared<PrefValues>(*values_);
+        lent_ = false;
+    }
+    return *values_;
 }
 
 SaveResult PrefStore::save_now_and_wait() {
@@ -528,14 +562,15 @@ void PrefStore::load() {
 
     const std::string main = file_path().string();
     const std::string backup = sibling(folder_, ".bak");
-    const Loaded from_main = load_one(main, values_);
+    const Loaded from_main = load_one(main, *values_);
     if (from_main == Loaded::ok) {
-        Log::info("prefs: loaded " + std::to_string(values_.size()) + " keys from " + main);
+        Log::info("prefs: loaded " + std::to_string(values_->size()) + " keys from " + main);
         return;
     }
-    const Loaded from_backup = load_one(backup, values_);
+    const Loaded from_backup = load_one(backup, *values_);
     if (from_backup == Loaded::ok) {
-        const std::string text = "prefs: using the last good copy " + backup + " (" + std::to_string(values_.size()) + " keys)";
+        const std::string text =
+            "prefs: using the last good copy " + backup + " (" + std::to_string(values_->size()) + " keys)";
         if (from_main == Loaded::failed)
             Log::warning(text);
         else
@@ -544,7 +579,7 @@ void PrefStore::load() {
         dirty_ = true;
         return;
     }
-    values_.clear();
+    values_->clear();
     if (from_main == Loaded::missing && from_backup == Loaded::missing)
         Log::info("prefs: no saved preferences in " + folder_.string() + " yet; starting empty");
     else

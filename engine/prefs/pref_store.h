@@ -73,7 +73,7 @@ public:
     void delete_all();
 
     std::vector<std::string> keys() const;  // sorted by bytes
-    std::size_t size() const { return values_.size(); }
+    std::size_t size() const { return values_->size(); }
     // True when memory differs from what was last saved or loaded.
     bool dirty() const { return dirty_; }
 
@@ -113,6 +113,9 @@ private:
     PrefStore();
     void load();
     void finish_writer();
+    // The values, for a change: a copy of its own if the writer still reads the last
+    // snapshot handed to it.
+    PrefValues& values_to_change();
     void set_changed() {
         dirty_ = true;
         ++changes_;
@@ -120,7 +123,9 @@ private:
 
     bool persistent_ = false;
     std::filesystem::path folder_;
-    PrefValues values_;
+    // Shared with the writer after a save until it has read them.
+    std::shared_ptr<PrefValues> values_;
+    bool lent_ = false;
     bool dirty_ = false;
     std::uint64_t changes_ = 0;  // grows with every change, to tell whether a save caught the last
     double since_check_ = 0.0;

@@ -1070,6 +1070,27 @@ TEST_F(PrefStoreWriter, ChangesMadeDuringAWriteStayToBeSaved) {
     EXPECT_EQ(contents(PrefStore::open(dir_.path())), (PrefValues{{"a", 1}, {"b", 2}}));
 }
 
+// The writer reads the values the store holds without a copy; a change right after
+// save_now, whether the writer has read them yet or not, stays out of that write.
+TEST_F(PrefStoreWriter, AChangeRightAfterSaveNowStaysOutOfThatWrite) {
+    auto store = PrefStore::open(dir_.path());
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        store.set_int("round", round);
+        store.save_now();
+        store.set_int("round", -1);
+        store.delete_key("gone");
+        store.set_int("gone", round);
+        store.wait_for_saves();
+        EXPECT_TRUE(store.dirty());
+        const PrefValues saved = contents(PrefStore::open(dir_.path()));
+        EXPECT_EQ(saved.at("round"), round);
+        if (round > 0) {
+            EXPECT_EQ(saved.at("gone"), round - 1);
+        }
+    }
+}
+
 TEST_F(PrefStoreWriter, AFailedWriteIsHeardLoggedAndKeepsTheFileAsItWas) {
     auto store = PrefStore::open(dir_.path());
     store.set_int("a", 1);
