@@ -5,8 +5,9 @@
 // counts in the same step): colliders without a dynamic body (static ones, and those of
 // kinematic bodies) follow their transforms, only those whose transform changed since
 // the last step, found from the world's list of moved transforms (so the cost follows
-// what moved, however the scene's tree is shaped); joints waiting for a change are rebuilt; Bullet steps (collision
-// detection alone while no body is dynamic) and updates the bounds of what moved only;
+// what moved, however the scene's tree is shaped); joints waiting for a change are
+// rebuilt; Bullet steps (collision detection alone while no body is dynamic) and
+// updates the bounds of what moved only;
 // dynamic bodies write their poses back; and the step's touching pairs are compared
 // with the last step's to hand out trigger enter / stay / exit and collision enter,
 // each pair of colliders once per step, to the behaviours of each collider's own object
