@@ -74,7 +74,8 @@ public:
 
     std::vector<std::string> keys() const;  // sorted by bytes
     std::size_t size() const { return values_->size(); }
-    // True when memory differs from what was last saved or loaded.
+    // True when memory holds changes no save has taken yet, or the save that took them
+    // failed.
     bool dirty() const { return dirty_; }
 
     // Hands the values as they are now to the writer and returns at once. on_done hears
