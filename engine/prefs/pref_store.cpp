@@ -270,6 +270,18 @@ fs::path PrefStore::default_folder(std::string_view app_name) {
     return fs::path("data") / app_name;
 }
 
+namespace {
+
+// A save waiting for the writer, or being written.
+struct WriteJob {
+    std::shared_ptr<const PrefValues> snapshot;
+    SaveFaultHook hook;
+    std::vector<SaveDone> done;
+    std::uint64_t changes = 0;
+};
+
+}  // namespace
+
 // Writes the snapshots it is handed, one at a time, in the order they came; a snapshot
 // handed over while another waits replaces it, the callers of both hearing the one
 // outcome. Finished outcomes wait for the game thread to take them.
@@ -326,13 +338,6 @@ public:
     }
 
 private:
-    struct Job {
-        std::shared_ptr<const PrefValues> snapshot;
-        SaveFaultHook hook;
-        std::vector<SaveDone> done;
-        std::uint64_t changes = 0;
-    };
-
     void run() {
 #ifdef __linux__
         // Below the game thread, so that waking the writer never takes the game's core
@@ -343,7 +348,7 @@ private:
         for (;;) {
             wake_.wait(lock, [&] { return stopping_ || waiting_; });
             if (!waiting_) return;
-            Job job = std::move(*waiting_);
+            WriteJob job = std::move(*waiting_);
             waiting_.reset();
             busy_ = true;
             reading_ = job.snapshot.get();
@@ -380,7 +385,7 @@ private:
     const fs::path folder_;
     mutable std::mutex mutex_;
     std::condition_variable wake_, idle_;
-    std::optional<Job> waiting_;
+    std::optional<WriteJob> waiting_;
     const PrefValues* reading_ = nullptr;
     bool busy_ = false;
     bool stopping_ = false;
