@@ -23,12 +23,15 @@ struct BareBulletWorld {
     static constexpr int sensor_group = btBroadphaseProxy::SensorTrigger;
     static constexpr int moving_group = btBroadphaseProxy::KinematicFilter;
 
-    // Pairs touching after this step that were not touching after the last one.
+    // Pairs touching after this step that were not touching after the last one. Only
+    // pairs with a trigger count: solids that cannot push each other (a kinematic load
+    // brushing a static piece) report nothing to a game.
     long long count_new_touches() {
         touching_.clear();
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (m->getBody0()->hasContactResponse() && m->getBody1()->hasContactResponse()) continue;
             for (int k = 0; k < m->getNumContacts(); ++k)
                 if (m->getContactPoint(k).getDistance() <= 0) {
                     touching_.emplace_back(m->getBody0(), m->getBody1());
@@ -42,6 +45,8 @@ struct BareBulletWorld {
         touching_.swap(last_touching_);
         return fresh;
     }
+    // Pairs touching after the last count_new_touches().
+    std::size_t touching_count() const { return last_touching_.size(); }
 
     // Rays belong to every group, so the filter groups above leave them alone.
     std::size_t ray_hits(const btVector3& from, const btVector3& to) {

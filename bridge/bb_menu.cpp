@@ -130,8 +130,10 @@ void BB_menu::Butt_BuyBridge(int q) {
     if (prefs.get_int(first_level, keys::level_locked) == keys::level_locked)
         prefs.set_int(first_level, keys::level_open);
     // Money went down: a crash now must not give the price back.
-    if (SaveResult saved = prefs.save_now(); !saved.ok)
-        Log::error(where() + ": the purchase of " + bridge + " is not saved yet: " + saved.error);
+    // The outcome comes after the menu may be gone: the message carries its own words.
+    prefs.save_now([place = where(), bridge](const SaveResult& saved) {
+        if (!saved.ok) Log::error(place + ": the purchase of " + bridge + " is not saved yet: " + saved.error);
+    });
     Log::info(bridge + " bought for " + std::to_string(*price));
     ArrangeBridges();
 }

@@ -41,8 +41,9 @@ void go_to_next_mission(World& world, int location, int bridge, int level, int m
     prefs.set_int(progress_keys::chosen_bridge_key, next->bridge);
     prefs.set_int(progress_keys::chosen_level_key, next->level);
     if (save == SaveBeforeLoad::when_next_level_on_bridge && next->bridge == bridge) {
-        const SaveResult saved = prefs.save_now();
-        if (!saved.ok) Log::warning("Progress not saved before the next level: " + saved.error);
+        prefs.save_now([](const SaveResult& saved) {
+            if (!saved.ok) Log::warning("Progress not saved before the next level: " + saved.error);
+        });
     }
     world.load_scene(mission_scene);
 }

@@ -119,8 +119,9 @@ void GameManager::SavePlayerData() {
     prefs.set_int(level_current_key, playerInfo.LevelCurrent);
     prefs.set_int(level_ended_key, playerInfo.LevelEnded);
     prefs.set_int(score_key, playerInfo.Score);
-    if (const SaveResult saved = prefs.save_now(); !saved.ok)
-        Log::error(where() + ": progress not saved yet: " + saved.error);
+    prefs.save_now([note = where()](const SaveResult& saved) {
+        if (!saved.ok) Log::error(note + ": progress not saved yet: " + saved.error);
+    });
 }
 
 void GameManager::SetLevelStar(int stars) {

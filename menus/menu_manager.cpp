@@ -53,8 +53,8 @@ void FieldCodec<PlayerData>::read(PlayerData& v, const nlohmann::json& j, LoadCo
 
 PlayerData MenuManager::LoadPlayerData(const PrefStore& prefs) { return crane::LoadPlayerData(prefs); }
 
-SaveResult MenuManager::SavePlayerData(PrefStore& prefs, const PlayerData& playerInfo) {
-    return crane::SavePlayerData(prefs, playerInfo);
+void MenuManager::SavePlayerData(PrefStore& prefs, const PlayerData& playerInfo, SaveDone on_done) {
+    crane::SavePlayerData(prefs, playerInfo, std::move(on_done));
 }
 
 std::string MenuManager::where() const { return "MenuManager on \"" + object().path() + "\""; }
@@ -202,9 +202,11 @@ void MenuManager::LoadLevel(int levelID) {
     playerInfo.LevelsCurrent[L] = levelID;
     // The level starts either way; the record stays in the store's memory and goes out
     // with the next save.
-    if (const SaveResult saved = SavePlayerData(world().prefs(), playerInfo); !saved.ok)
-        Log::error(where() + ": level " + std::to_string(levelID) + " of location " + std::to_string(L) +
-                   " starts with its choice unsaved: " + saved.error);
+    // The outcome comes after the menu has gone, so the note carries its own words.
+    const std::string note = where() + ": level " + std::to_string(levelID) + " of location " + std::to_string(L);
+    SavePlayerData(world().prefs(), playerInfo, [note](const SaveResult& saved) {
+        if (!saved.ok) Log::error(note + " starts with its choice unsaved: " + saved.error);
+    });
     set_active(textLoading, true);
     Log::info("Loading level " + std::to_string(levelID) + " in location " + std::to_string(L));
     world().load_scene(play_scene);

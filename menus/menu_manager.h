@@ -57,7 +57,7 @@ public:
 
     static PlayerData LoadPlayerData(const PrefStore& prefs);
     // Writes the whole record and saves at once; a failed save is returned.
-    static SaveResult SavePlayerData(PrefStore& prefs, const PlayerData& playerInfo);
+    static void SavePlayerData(PrefStore& prefs, const PlayerData& playerInfo, SaveDone on_done = {});
 
     void on_start() override;
 

@@ -45,7 +45,7 @@ PlayerData LoadPlayerData(const PrefStore& prefs) {
     return r;
 }
 
-SaveResult SavePlayerData(PrefStore& prefs, const PlayerData& playerInfo) {
+void SavePlayerData(PrefStore& prefs, const PlayerData& playerInfo, SaveDone on_done) {
     // A count larger than the arrays would read past them: write what the arrays hold.
     const int n = std::min({playerInfo.LocationsCount, playerInfo.LevelsCurrent.size(), playerInfo.LevelsEnded.size(),
                             playerInfo.LevelsCount.size()});
@@ -61,9 +61,11 @@ SaveResult SavePlayerData(PrefStore& prefs, const PlayerData& playerInfo) {
     prefs.set_int(yard_keys::score, playerInfo.Score);
     prefs.set_int(yard_keys::location, playerInfo.Location);
     prefs.set_int(yard_keys::locations_count, count);
-    SaveResult saved = prefs.save_now();
-    if (!saved.ok) Log::error("Progress not saved: " + saved.error);
-    return saved;
+    // The write happens off the game thread; its outcome arrives in a later frame.
+    prefs.save_now([on_done = std::move(on_done)](const SaveResult& saved) {
+        if (!saved.ok) Log::error("Progress not saved: " + saved.error);
+        if (on_done) on_done(saved);
+    });
 }
 
 PlayerData InitPlayerData(PrefStore& prefs, int location_buttons, std::span<const int> level_counts) {
@@ -83,7 +85,9 @@ PlayerData InitPlayerData(PrefStore& prefs, int location_buttons, std::span<cons
                 prefs.set_int(yard_keys::level_count(i), at < level_counts.size() ? level_counts[at] : 0);
             }
         }
-        if (SaveResult saved = prefs.save_now(); !saved.ok) Log::error("Progress not saved: " + saved.error);
+        prefs.save_now([](const SaveResult& saved) {
+            if (!saved.ok) Log::error("Progress not saved: " + saved.error);
+        });
     }
     return LoadPlayerData(prefs);
 }

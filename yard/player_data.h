@@ -81,9 +81,10 @@ int stored_locations_count(const PrefStore& prefs);
 
 // A fresh record with fresh arrays, as long as the stored location count.
 PlayerData LoadPlayerData(const PrefStore& prefs);
-// Writes the whole record (never Country) and saves at once. A failed save is logged
-// as an error and returned; the values stay in the store's memory, to be saved later.
-SaveResult SavePlayerData(PrefStore& prefs, const PlayerData& playerInfo);
+// Writes the whole record (never Country) and saves at once. The write runs off the
+// game thread: on_done hears its outcome in a later frame, and a failure is logged as an
+// error; the values stay in the store's memory, to be saved later.
+void SavePlayerData(PrefStore& prefs, const PlayerData& playerInfo, SaveDone on_done = {});
 
 // The menu's start-up step. location_buttons: the menu's location count;
 // level_counts: the configured level count of each location (a missing entry counts 0).

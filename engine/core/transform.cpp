@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 
 namespace crane {
 namespace {
@@ -11,9 +12,13 @@ uint64_t g_stamp = 0;
 
 Transform::Transform() { touch(); }
 
+Transform::~Transform() {
+    if (moved_slot_ != not_listed) owner_->world().forget_moved(*this);
+}
+
 void Transform::touch() {
     stamp_ = ++g_stamp;
-    for (Transform* t = this; t; t = t->parent()) t->subtree_stamp_ = stamp_;
+    if (moved_slot_ == not_listed && owner_) owner_->world().note_moved(*this);
 }
 
 uint64_t Transform::change_stamp() const {

@@ -12,6 +12,9 @@ enum class Space { world, self };
 class Transform : public Component {
 public:
     Transform();
+    ~Transform() override;
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     SceneObject* parent_object() const;
     Transform* parent() const;
@@ -57,9 +60,6 @@ public:
     uint64_t change_stamp() const;
     // This transform's own part of it, ancestors left out.
     uint64_t own_change_stamp() const { return stamp_; }
-    // Grows whenever this transform or one below it changes (not when a subtree is merely
-    // moved under it): lets a follower of many objects below one root skip them all.
-    uint64_t subtree_stamp() const { return subtree_stamp_; }
 
 private:
     friend class World;
@@ -70,7 +70,9 @@ private:
     Quat local_rotation_{1, 0, 0, 0};
     Vec3 local_scale_{1, 1, 1};
     uint64_t stamp_ = 0;
-    uint64_t subtree_stamp_ = 0;
+    // Place in its world's list of moved transforms, while it is on it.
+    static constexpr uint32_t not_listed = ~uint32_t{0};
+    uint32_t moved_slot_ = not_listed;
 };
 
 }  // namespace crane

@@ -24,6 +24,9 @@ void compact(std::vector<H>& v) {
 World::World() = default;
 
 World::~World() {
+    following_moves_ = false;
+    for (Transform* t : moved_) t->moved_slot_ = Transform::not_listed;
+    moved_.clear();
     scheduler_.clear();
     // Components may reach the world and its systems while they go.
     std::vector<SceneObject*> all;
@@ -50,6 +53,22 @@ void World::each_system(F&& fn) {
     }
     // By index: a hook may add a system, which lands at the end.
     for (std::size_t i = 0; i < system_order_.size(); ++i) fn(*system_order_[i]);
+}
+
+void World::take_moved_transforms(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(moved_);
+    for (Transform* t : out) t->moved_slot_ = Transform::not_listed;
+}
+
+void World::forget_moved(Transform& t) {
+    const std::uint32_t slot = t.moved_slot_;
+    t.moved_slot_ = Transform::not_listed;
+    if (slot + 1 != moved_.size()) {
+        moved_[slot] = moved_.back();
+        moved_[slot]->moved_slot_ = slot;
+    }
+    moved_.pop_back();
 }
 
 // ---------------------------------------------------------------- objects

@@ -154,6 +154,14 @@ public:
         return it == systems_by_type_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
+    // --- moved transforms ---
+    // From the first call on, every transform that changes is listed once until the list
+    // is taken: a follower of poses (the physics) visits what moved, not the whole tree.
+    // One taker per world.
+    void follow_moved_transforms() { following_moves_ = true; }
+    // Swaps the list into out (emptied first) and starts a new one.
+    void take_moved_transforms(std::vector<Transform*>& out);
+
     // --- called by objects and components ---
     void object_activation_changed(SceneObject& object);
     void component_added(Component& component);
@@ -183,6 +191,17 @@ private:
 
     friend class SceneObject;
     friend class SceneLoader;
+    friend class Transform;
+    void note_moved(Transform& t) {
+        if (!following_moves_) return;
+        t.moved_slot_ = static_cast<std::uint32_t>(moved_.size());
+        moved_.push_back(&t);
+    }
+    void forget_moved(Transform& t);
+
+    // First, so that it outlives every transform that may be on it.
+    std::vector<Transform*> moved_;
+    bool following_moves_ = false;
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::pair<std::string, std::unique_ptr<SceneObject>>> templates_;

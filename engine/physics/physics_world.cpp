@@ -157,6 +157,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     dynamics_->setForceUpdateAllAabbs(false);
     dynamics_->setGravity(to_bt(gravity_));
     tracker_ = std::make_unique<detail::ContactTracker>();
+    world_.follow_moved_transforms();
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -265,19 +266,33 @@ bool PhysicsWorld::pair_allowed_now(const btCollisionObject& a, const btCollisio
 // ---------------------------------------------------------------- bookkeeping
 
 void PhysicsWorld::add_sync(const Transform& t, ColliderSlot* c, BodySlot* b, std::size_t& index_out) {
-    index_out = sync_.size();
-    sync_.push_back(SyncEntry{&t, t.change_stamp(), c, b});
-    sync_groups_stale_ = true;
+    const auto index = static_cast<std::uint32_t>(sync_.size());
+    index_out = index;
+    auto [head, fresh] = sync_heads_.try_emplace(&t, index);
+    sync_.push_back(SyncEntry{&t, t.change_stamp(), c, b, fresh ? no_entry : head->second, 0});
+    head->second = index;
 }
 
 void PhysicsWorld::remove_sync(std::size_t index) {
-    if (index + 1 != sync_.size()) {
-        sync_[index] = sync_.back();
-        if (sync_[index].collider) sync_[index].collider->sync_index = index;
-        if (sync_[index].body) sync_[index].body->sync_index = index;
+    // Out of its transform's chain...
+    auto unlink = [&](std::uint32_t i, std::uint32_t replacement) {
+        const auto head = sync_heads_.find(sync_[i].transform);
+        std::uint32_t* link = &head->second;
+        while (*link != i) link = &sync_[*link].next_same;
+        *link = replacement;
+        if (head->second == no_entry) sync_heads_.erase(head);
+    };
+    const auto i = static_cast<std::uint32_t>(index);
+    unlink(i, sync_[i].next_same);
+    // ...and the last entry into its place.
+    const auto last = static_cast<std::uint32_t>(sync_.size() - 1);
+    if (i != last) {
+        unlink(last, i);
+        sync_[i] = sync_[last];
+        if (sync_[i].collider) sync_[i].collider->sync_index = i;
+        if (sync_[i].body) sync_[i].body->sync_index = i;
     }
     sync_.pop_back();
-    sync_groups_stale_ = true;
 }
 
 BodySlot* PhysicsWorld::find_owner(const SceneObject& object) const {
@@ -833,66 +848,36 @@ std::size_t PhysicsWorld::holding_joint_count() const {
 
 // ---------------------------------------------------------------- stepping
 
-void PhysicsWorld::group_sync_entries() {
-    std::vector<std::pair<const Transform*, std::uint32_t>> by_root;
-    by_root.reserve(sync_.size());
-    for (std::uint32_t i = 0; i < sync_.size(); ++i) {
-        const Transform* root = sync_[i].transform;
-        while (const Transform* p = root->parent()) root = p;
-        by_root.emplace_back(root, i);
-    }
-    // Entry order kept within a root, and the roots in the order of their first entries.
-    std::stable_sort(by_root.begin(), by_root.end(),
-                     [](const auto& a, const auto& b) { return std::less<const Transform*>()(a.first, b.first); });
-    sync_groups_.clear();
-    sync_order_.clear();
-    for (std::size_t i = 0; i < by_root.size(); ++i) {
-        if (i == 0 || by_root[i].first != by_root[i - 1].first)
-            sync_groups_.push_back({by_root[i].first, 0, static_cast<std::uint32_t>(i), 0});
-        ++sync_groups_.back().count;
-        sync_order_.push_back(by_root[i].second);
-    }
-    std::sort(sync_groups_.begin(), sync_groups_.end(), [&](const SyncGroup& a, const SyncGroup& b) {
-        return sync_order_[a.first] < sync_order_[b.first];
-    });
-    sync_groups_structure_ = SceneObject::structure_stamp();
-    sync_groups_stale_ = false;
+void PhysicsWorld::poll_entry(SyncEntry& e) {
+    if (e.seen_poll == poll_serial_) return;
+    e.seen_poll = poll_serial_;
+    ++last_poll_visits_;
+    const std::uint64_t stamp = e.transform->change_stamp();
+    if (stamp == e.stamp) return;  // our own write-back, or moved and put back
+    e.stamp = stamp;
+    if (e.body)
+        sync_body(*e.body);
+    else
+        sync_collider(*e.collider);
 }
 
 void PhysicsWorld::poll_transforms() {
-    if (sync_groups_stale_ || sync_groups_structure_ != SceneObject::structure_stamp()) group_sync_entries();
-    // Within a tree that moved, most entries have not; the cost is fetching their stamps
-    // from memory, so ask for those a few entries ahead. A transform lives inside its
-    // object, next to the parent link its stamp walks through.
-    constexpr std::size_t ahead = 12;
-    for (SyncGroup& g : sync_groups_) {
-        const std::uint64_t now = g.root->subtree_stamp();
-        if (now == g.seen) continue;
-        g.seen = now;
-        const std::uint32_t* order = sync_order_.data() + g.first;
-        const Transform* last_parent = nullptr;
-        std::uint64_t parent_stamp = 0;
-        for (std::size_t k = 0; k < g.count; ++k) {
-            if (k + ahead < g.count) {
-                const auto t = reinterpret_cast<std::uintptr_t>(sync_[order[k + ahead]].transform);
-                __builtin_prefetch(reinterpret_cast<const void*>(t - 16));
-                __builtin_prefetch(reinterpret_cast<const void*>(t + 48));
-                __builtin_prefetch(reinterpret_cast<const void*>(t + 80));
+    // Only what moved, and what hangs below it, can have a new world pose.
+    world_.take_moved_transforms(moved_transforms_);
+    last_poll_visits_ = 0;
+    if (moved_transforms_.empty() || sync_.empty()) return;
+    ++poll_serial_;
+    for (const Transform* moved : moved_transforms_) {
+        poll_stack_.clear();
+        poll_stack_.push_back(&moved->object());
+        while (!poll_stack_.empty()) {
+            const SceneObject* o = poll_stack_.back();
+            poll_stack_.pop_back();
+            if (const auto head = sync_heads_.find(&o->transform()); head != sync_heads_.end()) {
+                // Syncing never adds or removes entries, so the chain holds still.
+                for (std::uint32_t i = head->second; i != no_entry; i = sync_[i].next_same) poll_entry(sync_[i]);
             }
-            SyncEntry& e = sync_[order[k]];
-            // Siblings sit side by side in the list: their ancestors are walked once.
-            const Transform* parent = e.transform->parent();
-            if (parent != last_parent) {
-                last_parent = parent;
-                parent_stamp = parent ? parent->change_stamp() : 0;
-            }
-            const std::uint64_t stamp = std::max(e.transform->own_change_stamp(), parent_stamp);
-            if (stamp == e.stamp) continue;
-            e.stamp = stamp;
-            if (e.body)
-                sync_body(*e.body);
-            else
-                sync_collider(*e.collider);
+            for (const auto& child : o->children()) poll_stack_.push_back(child.get());
         }
     }
 }

@@ -4,8 +4,10 @@
 // Each physics step, after the behaviours' physics-step hooks (so that what they move
 // counts in the same step): colliders without a dynamic body (static ones, and those of
 // kinematic bodies) follow their transforms, only those whose transform changed since
-// the last step; joints waiting for a change are rebuilt; Bullet steps (collision
-// detection alone while no body is dynamic) and updates the bounds of what moved only;
+// the last step, found from the world's list of moved transforms (so the cost follows
+// what moved, however the scene's tree is shaped); joints waiting for a change are
+// rebuilt; Bullet steps (collision detection alone while no body is dynamic) and
+// updates the bounds of what moved only;
 // dynamic bodies write their poses back; and the step's touching pairs are compared
 // with the last step's to hand out trigger enter / stay / exit and collision enter,
 // each pair of colliders once per step, to the behaviours of each collider's own object
@@ -113,6 +115,8 @@ public:
     // Pairs touching after the last step.
     std::size_t touching_pair_count() const;
     long long step_count() const { return step_index_; }
+    // Colliders and bodies the last transform poll looked at: those that may have moved.
+    std::size_t last_poll_visits() const { return last_poll_visits_; }
 
     // --- WorldSystem ---
     SystemPhase phase() const override { return SystemPhase::physics; }
@@ -148,11 +152,14 @@ private:
         std::uint64_t stamp;
         detail::ColliderSlot* collider;
         detail::BodySlot* body;
+        std::uint32_t next_same;   // the next entry of the same transform, or no_entry
+        std::uint64_t seen_poll;  // the last poll that looked at it
     };
+    static constexpr std::uint32_t no_entry = ~std::uint32_t{0};
 
     void refresh_profile();
     void poll_transforms();
-    void group_sync_entries();
+    void poll_entry(SyncEntry& e);
     void add_sync(const Transform& t, detail::ColliderSlot* c, detail::BodySlot* b, std::size_t& index_out);
     void remove_sync(std::size_t index);
     detail::BodySlot* find_owner(const SceneObject& object) const;
@@ -199,17 +206,12 @@ private:
     std::vector<std::unique_ptr<detail::JointSlot>> joints_;
     std::unordered_map<const SceneObject*, detail::BodySlot*> bodies_by_object_;
     std::vector<SyncEntry> sync_;
-    // The entries grouped by their root object, so a whole tree that stood still is passed
-    // over on its root's subtree stamp. Made again when the tree or the entries change.
-    struct SyncGroup {
-        const Transform* root;
-        std::uint64_t seen;  // the root's subtree stamp at the last poll; 0: not polled yet
-        std::uint32_t first, count;  // in sync_order_
-    };
-    std::vector<SyncGroup> sync_groups_;
-    std::vector<std::uint32_t> sync_order_;
-    std::uint64_t sync_groups_structure_ = 0;
-    bool sync_groups_stale_ = true;
+    // Each followed transform's first entry: the poll goes from what moved to its entries.
+    std::unordered_map<const Transform*, std::uint32_t> sync_heads_;
+    std::vector<Transform*> moved_transforms_;
+    std::vector<const SceneObject*> poll_stack_;
+    std::uint64_t poll_serial_ = 0;
+    std::size_t last_poll_visits_ = 0;
     std::vector<btCollisionObject*> moved_;  // awake objects moved since Bullet's last bounds update
     std::unique_ptr<detail::ContactTracker> tracker_;
     struct MatrixSetting {

@@ -91,9 +91,9 @@ std::uint32_t crc32(std::string_view bytes) {
     return c ^ 0xFFFFFFFFu;
 }
 
-std::string escape_key(std::string_view key) {
-    std::string out;
-    out.reserve(key.size());
+namespace {
+
+void append_escaped(std::string& out, std::string_view key) {
     for (const char c : key) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
@@ -112,12 +112,22 @@ std::string escape_key(std::string_view key) {
                 }
         }
     }
+}
+
+}  // namespace
+
+std::string escape_key(std::string_view key) {
+    std::string out;
+    out.reserve(key.size());
+    append_escaped(out, key);
     return out;
 }
 
 std::string encode(const PrefValues& values) {
+    std::size_t size = 48;
+    for (const auto& entry : values) size += entry.first.size() + 16;
     std::string out;
-    out.reserve(32 + values.size() * 32);
+    out.reserve(size);
     out += header_line;
     out += '\n';
     out += count_prefix;
@@ -125,7 +135,7 @@ std::string encode(const PrefValues& values) {
     out += '\n';
     char digits[16];
     for (const auto& [key, value] : values) {
-        out += escape_key(key);
+        append_escaped(out, key);
         out += '=';
         auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
         out.append(digits, end);

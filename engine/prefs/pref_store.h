@@ -6,11 +6,18 @@
 // that rots later can fall back to it. A damaged file is never deleted: it is moved
 // aside as "prefs.dat.corrupt-<unix-seconds>[-n]". Opening never throws.
 //
-// Single-threaded: call everything from the game thread.
+// Saving leaves the game thread: save_now() hands a snapshot to a writer thread, which
+// writes, flushes and renames; the outcome comes back on the game thread at the next
+// tick() (or poll_saves()). A save asked for while another is being written joins the
+// next write. A save whose outcome came back ok survives a crash; a failed one is logged
+// and leaves the store dirty, the file on disk as it was.
+//
+// Call everything from the game thread; the writer thread never touches the store.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,10 +32,13 @@ struct SaveResult {
     std::string error;  // empty when ok
 };
 
+// Hears how a save went, on the game thread.
+using SaveDone = std::function<void(const SaveResult&)>;
+
 // The steps of a save, named for the fault seam below.
 enum class SaveStep { create_temp, write_temp, flush_temp, keep_backup, replace, flush_folder };
 
-// Test-only seam: called before each save step; returning a non-zero errno makes that
+// Test-only seam: called on the writer thread before each save step; returning a non-zero errno makes that
 // step fail as if the system had returned it (ENOSPC for a full disk, EROFS, EIO...).
 // Returning EPERM at keep_backup acts like a file system without hard links.
 // The game never sets it.
@@ -52,8 +62,9 @@ public:
     PrefStore& operator=(PrefStore&& other) noexcept;
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
-    // Does not save: the game calls save_at_quit, so a crash-time unwind never writes.
-    ~PrefStore() = default;
+    // Does not start a save (the game calls save_at_quit, so a crash-time unwind never
+    // writes), but lets a write already asked for finish.
+    ~PrefStore();
 
     bool has_key(std::string_view key) const;
     std::int32_t get_int(std::string_view key, std::int32_t fallback = 0) const;
@@ -62,14 +73,27 @@ public:
     void delete_all();
 
     std::vector<std::string> keys() const;  // sorted by bytes
-    std::size_t size() const { return values_.size(); }
-    // True when memory differs from what was last saved or loaded.
+    std::size_t size() const { return values_->size(); }
+    // True when memory holds changes no save has taken yet, or the save that took them
+    // failed.
     bool dirty() const { return dirty_; }
 
-    // Failure leaves the values in memory, dirty, and the old file untouched.
-    [[nodiscard]] SaveResult save_now();
-    // Every frame: saves on its own every autosave_interval_seconds if dirty.
+    // Hands the values as they are now to the writer and returns at once. on_done hears
+    // the outcome on the game thread, in a later tick() or poll_saves(); a failure is
+    // logged too, and leaves the values in memory, dirty, and the old file untouched.
+    void save_now(SaveDone on_done = {});
+    // save_now, then waits for its outcome: for tests and tools, never the game's frame.
+    [[nodiscard]] SaveResult save_now_and_wait();
+    // Hands the outcomes of finished writes to their callers.
+    void poll_saves();
+    // A write under way or waiting for the writer.
+    bool save_pending() const;
+    // Blocks until no write is under way or waiting, and hands their outcomes out.
+    void wait_for_saves();
+    // Every frame: hands out finished outcomes, and saves on its own every
+    // autosave_interval_seconds if dirty.
     void tick(double unscaled_seconds);
+    // Saves if dirty and waits for every write asked for.
     void save_at_quit();
 
     bool is_in_memory() const { return !persistent_; }
@@ -79,18 +103,36 @@ public:
     void set_save_fault_hook(SaveFaultHook hook) { fault_hook_ = std::move(hook); }
 
 private:
-    PrefStore() = default;
+    class Writer;
+    struct Outcome {
+        SaveResult result;
+        std::vector<std::string> warnings;  // for the log, written on the game thread
+        std::vector<SaveDone> done;
+        std::uint64_t changes = 0;  // the store's change count when the snapshot was taken
+    };
+
+    PrefStore();
     void load();
-    int fault(SaveStep step) const { return fault_hook_ ? fault_hook_(step) : 0; }
-    std::string write_file(const std::string& bytes);
-    void keep_backup();
+    void finish_writer();
+    // The values, for a change: a copy of its own if the writer still reads the last
+    // snapshot handed to it.
+    PrefValues& values_to_change();
+    void set_changed() {
+        dirty_ = true;
+        ++changes_;
+    }
 
     bool persistent_ = false;
     std::filesystem::path folder_;
-    PrefValues values_;
+    // Shared with the writer after a save until it has read them.
+    std::shared_ptr<PrefValues> values_;
+    bool lent_ = false;
     bool dirty_ = false;
+    std::uint64_t changes_ = 0;  // grows with every change, to tell whether a save caught the last
     double since_check_ = 0.0;
     SaveFaultHook fault_hook_;
+    std::unique_ptr<Writer> writer_;  // made at the first save to a file
+    std::vector<Outcome> ready_;      // outcomes known without the writer
 };
 
 }  // namespace crane

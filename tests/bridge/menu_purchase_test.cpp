@@ -83,7 +83,9 @@ TEST_F(BridgePurchase, BuysOnlyALockedPricedBridgeThePlayerCanPay) {
         EXPECT_TRUE(fx.log().contains(c.log)) << c.what;
         if (c.changed.empty()) continue;
 
-        // Saved at once: a store opened from the file now holds the purchase.
+        // Saved at once: once the write is back, a store opened from the file holds the purchase.
+        fx.world().prefs().wait_for_saves();
+        EXPECT_FALSE(fx.log().contains("is not saved yet")) << c.what;
         const PrefStore reopened = PrefStore::open(folder_);
         EXPECT_EQ(all_values(reopened), expected) << c.what;
         if (c.bridge < 3) {

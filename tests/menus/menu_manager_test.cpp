@@ -354,6 +354,7 @@ TEST_F(MenuFixture, AFailedSaveIsLoggedAndTheLevelStillStarts) {
     prefs().set_save_fault_hook([](SaveStep step) { return step == SaveStep::write_temp ? ENOSPC : 0; });
     menu().SelectLocation(1);
     ASSERT_TRUE(press(fx, level(0)));
+    prefs().wait_for_saves();
     EXPECT_TRUE(fx.log().contains(LogLevel::error, "level 0 of location 1 starts with its choice unsaved"));
     EXPECT_TRUE(fx.log().contains(LogLevel::info, "Loading level 0 in location 1"));
     fx.frames(1);
@@ -362,7 +363,7 @@ TEST_F(MenuFixture, AFailedSaveIsLoggedAndTheLevelStillStarts) {
     EXPECT_TRUE(prefs().dirty());
     // The disk is back: the next save takes the choice with it.
     prefs().set_save_fault_hook({});
-    ASSERT_TRUE(prefs().save_now().ok);
+    ASSERT_TRUE(prefs().save_now_and_wait().ok);
     const PrefStore reopened = PrefStore::open(dir);
     EXPECT_EQ(reopened.get_int("Location", -99), 1);
     EXPECT_EQ(reopened.get_int(yard_keys::level_current(1), -99), 0);
@@ -376,7 +377,10 @@ TEST_F(MenuFixture, TheStaticRecordOperationsRoundTripThroughTheStore) {
     r.Score = 40;
     r.Location = 3;
     r.Country = 1;
-    ASSERT_TRUE(MenuManager::SavePlayerData(prefs(), r).ok);
+    bool saved = false;
+    MenuManager::SavePlayerData(prefs(), r, [&](const SaveResult& s) { saved = s.ok; });
+    prefs().wait_for_saves();
+    ASSERT_TRUE(saved);
     const PlayerData back = MenuManager::LoadPlayerData(prefs());
     EXPECT_EQ(back.LevelsCurrent[3], 2);
     EXPECT_EQ(back.LevelsEnded[3], 1);

@@ -309,7 +309,8 @@ void three_locations(PrefStore& prefs, int location, int current, int ended) {
     r.Location = location;
     r.LevelsCurrent[location] = current;
     r.LevelsEnded[location] = ended;
-    ASSERT_TRUE(SavePlayerData(prefs, r).ok);
+    SavePlayerData(prefs, r);
+    prefs.wait_for_saves();
 }
 
 TEST_F(Crane, WinRecordsThreeStarsAdvancesTheLevelAndReleasesTheControls) {

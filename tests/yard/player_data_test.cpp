@@ -18,6 +18,14 @@ constexpr int menu_counts[] = {5, 6, 4};
 
 std::vector<std::string> keys_of(const PrefStore& p) { return p.keys(); }
 
+// The save's outcome, waited for as a frame would hear it.
+SaveResult save_and_wait(PrefStore& prefs, const PlayerData& r) {
+    SaveResult out;
+    SavePlayerData(prefs, r, [&](const SaveResult& saved) { out = saved; });
+    prefs.wait_for_saves();
+    return out;
+}
+
 TEST(PlayerDataKeys, PlainDecimalIndicesAfterTheirPrefixes) {
     EXPECT_EQ(yard_keys::level_current(0), "LevelCurrent0");
     EXPECT_EQ(yard_keys::level_ended(12), "LevelEnded12");
@@ -65,7 +73,7 @@ TEST(PlayerDataFirstRun, AStoreWithFewerLocationsGainsTheNewOnesAndKeepsItsProgr
     prefs.set_int("LevelCurrent0", 5);
     prefs.set_int("Location", 1);
     prefs.set_int("LevelCount1", 7);
-    ASSERT_TRUE(prefs.save_now().ok);
+    ASSERT_TRUE(prefs.save_now_and_wait().ok);
     LogCapture log;
     const PlayerData r = InitPlayerData(prefs, 3, menu_counts);
     EXPECT_EQ(prefs.get_int("LocationsCount"), 3);
@@ -142,7 +150,7 @@ TEST(PlayerDataSave, LoadSaveLoadIsStableAndWritesTheWholeRecord) {
     const PlayerData first = LoadPlayerData(prefs);
     PlayerData changed = first;
     changed.Country = 5;  // never stored
-    ASSERT_TRUE(SavePlayerData(prefs, changed).ok);
+    ASSERT_TRUE(save_and_wait(prefs, changed).ok);
     const PlayerData second = LoadPlayerData(prefs);
     EXPECT_EQ(second.LevelsCurrent.values(), first.LevelsCurrent.values());
     EXPECT_EQ(second.LevelsEnded.values(), first.LevelsEnded.values());
@@ -182,7 +190,7 @@ TEST(PlayerDataSave, ARecordWhoseCountOutrunsItsArraysSavesWhatTheyHold) {
     r.LevelsEnded = LocationInts(2);
     r.LevelsCount = LocationInts(2);
     LogCapture log;
-    EXPECT_TRUE(SavePlayerData(prefs, r).ok);
+    EXPECT_TRUE(save_and_wait(prefs, r).ok);
     EXPECT_TRUE(log.contains(LogLevel::error, "holds arrays for 2"));
     EXPECT_EQ(prefs.get_int("LocationsCount"), 2);
     EXPECT_FALSE(prefs.has_key("LevelCurrent2"));
@@ -194,11 +202,12 @@ TEST(PlayerDataSave, AFailedSaveIsReportedAndTheValuesWaitInMemory) {
     {
         PrefStore prefs = PrefStore::open(folder);
         InitPlayerData(prefs, 2, menu_counts);
+        prefs.wait_for_saves();
         PlayerData r = LoadPlayerData(prefs);
         r.LevelsCurrent[0] = 1;
         prefs.set_save_fault_hook([](SaveStep s) { return s == SaveStep::write_temp ? ENOSPC : 0; });
         LogCapture log;
-        const SaveResult saved = SavePlayerData(prefs, r);
+        const SaveResult saved = save_and_wait(prefs, r);
         EXPECT_FALSE(saved.ok);
         EXPECT_FALSE(saved.error.empty());
         EXPECT_TRUE(log.contains(LogLevel::error, "Progress not saved"));
@@ -206,7 +215,7 @@ TEST(PlayerDataSave, AFailedSaveIsReportedAndTheValuesWaitInMemory) {
         EXPECT_EQ(prefs.get_int("LevelCurrent0"), 1);
         EXPECT_EQ(LoadPlayerData(PrefStore::open(folder)).LevelsCurrent[0], 0) << "the file still holds the old record";
         prefs.set_save_fault_hook(nullptr);
-        EXPECT_TRUE(SavePlayerData(prefs, r).ok);
+        EXPECT_TRUE(save_and_wait(prefs, r).ok);
     }
     EXPECT_EQ(LoadPlayerData(PrefStore::open(folder)).LevelsCurrent[0], 1);
     fs::remove_all(folder);

@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -134,7 +136,7 @@ TEST_F(PrefStoreValues, OddKeysRoundTripThroughTheFile) {
         auto store = PrefStore::open(dir_.path());
         for (const auto& [key, value] : cases) store.set_int(key, value);
         ASSERT_EQ(store.size(), cases.size());
-        ASSERT_TRUE(store.save_now().ok);
+        ASSERT_TRUE(store.save_now_and_wait().ok);
     }
     auto reopened = PrefStore::open(dir_.path());
     EXPECT_EQ(reopened.size(), cases.size());
@@ -175,7 +177,7 @@ TEST_F(PrefStoreValues, DirtyOnlyOnRealChanges) {
         {"delete all twice",
          [](PrefStore& s) {
              s.delete_all();
-             (void)s.save_now();
+             (void)s.save_now_and_wait();
              s.delete_all();
          },
          false, 0},
@@ -185,7 +187,7 @@ TEST_F(PrefStoreValues, DirtyOnlyOnRealChanges) {
         auto store = PrefStore::in_memory();
         store.set_int("a", 1);
         store.set_int("b", 1);
-        ASSERT_TRUE(store.save_now().ok);
+        ASSERT_TRUE(store.save_now_and_wait().ok);
         ASSERT_FALSE(store.dirty());
         c.change(store);
         EXPECT_EQ(store.dirty(), c.dirty);
@@ -198,17 +200,17 @@ TEST_F(PrefStoreValues, DeletionsAreSavedToo) {
         auto store = PrefStore::open(dir_.path());
         store.set_int("keep", 1);
         store.set_int("drop", 2);
-        ASSERT_TRUE(store.save_now().ok);
+        ASSERT_TRUE(store.save_now_and_wait().ok);
         store.delete_key("drop");
         EXPECT_FALSE(store.has_key("drop"));
         EXPECT_EQ(store.get_int("drop", -1), -1);
-        ASSERT_TRUE(store.save_now().ok);
+        ASSERT_TRUE(store.save_now_and_wait().ok);
     }
     {
         auto store = PrefStore::open(dir_.path());
         EXPECT_EQ(contents(store), (PrefValues{{"keep", 1}}));
         store.delete_all();
-        ASSERT_TRUE(store.save_now().ok);
+        ASSERT_TRUE(store.save_now_and_wait().ok);
     }
     EXPECT_EQ(PrefStore::open(dir_.path()).size(), 0u);
 }
@@ -222,8 +224,8 @@ TEST_F(PrefStoreValues, KeysSortedAndFileIndependentOfInsertOrder) {
     for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) backward.set_int(*it, 1);
     EXPECT_EQ(forward.keys(), sorted);
     EXPECT_EQ(backward.keys(), sorted);
-    ASSERT_TRUE(forward.save_now().ok);
-    ASSERT_TRUE(backward.save_now().ok);
+    ASSERT_TRUE(forward.save_now_and_wait().ok);
+    ASSERT_TRUE(backward.save_now_and_wait().ok);
     EXPECT_EQ(read_bytes(main_file()), read_bytes(other.path() / "prefs.dat"));
 }
 
@@ -232,7 +234,7 @@ TEST_F(PrefStoreValues, InMemoryStoreSavesNothing) {
     EXPECT_TRUE(store.is_in_memory());
     EXPECT_TRUE(store.file_path().empty());
     store.set_int("a", 1);
-    const auto result = store.save_now();
+    const auto result = store.save_now_and_wait();
     EXPECT_TRUE(result.ok);
     EXPECT_TRUE(result.error.empty());
     EXPECT_FALSE(store.dirty());
@@ -245,7 +247,7 @@ TEST_F(PrefStoreValues, OpenCreatesMissingFolders) {
     EXPECT_TRUE(fs::is_directory(nested));
     EXPECT_EQ(store.file_path(), nested / "prefs.dat");
     store.set_int("x", 1);
-    EXPECT_TRUE(store.save_now().ok);
+    EXPECT_TRUE(store.save_now_and_wait().ok);
     EXPECT_TRUE(fs::exists(nested / "prefs.dat"));
 }
 
@@ -253,11 +255,11 @@ TEST_F(PrefStoreValues, MovedFromStoreNoLongerWritesTheFile) {
     auto first = PrefStore::open(dir_.path());
     first.set_int("a", 1);
     auto second = std::move(first);
-    ASSERT_TRUE(second.save_now().ok);
+    ASSERT_TRUE(second.save_now_and_wait().ok);
     const std::string saved = read_bytes(main_file());
     first.set_int("a", 2);  // NOLINT(bugprone-use-after-move): checking the moved-from state
     EXPECT_TRUE(first.is_in_memory());
-    EXPECT_TRUE(first.save_now().ok);
+    EXPECT_TRUE(first.save_now_and_wait().ok);
     EXPECT_EQ(read_bytes(main_file()), saved);
 }
 
@@ -333,7 +335,14 @@ TEST_F(PrefStoreCrash, KilledRightAfterSaveLosesNothing) {
         Log::set_console(false);
         auto store = PrefStore::open(dir_.path());
         for (const auto& [k, v] : expected) store.set_int(k, v);
-        if (!store.save_now().ok) ::_exit(3);
+        // As the game does it: the frame goes on until the outcome comes back.
+        std::optional<SaveResult> outcome;
+        store.save_now([&outcome](const SaveResult& r) { outcome = r; });
+        while (!outcome) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            store.tick(1.0 / 60.0);
+        }
+        if (!outcome->ok) ::_exit(3);
         ::kill(::getpid(), SIGKILL);
         ::_exit(4);
     }
@@ -359,7 +368,7 @@ TEST_F(PrefStoreCrash, KilledDuringSavesLeavesOneWholeGeneration) {
     {
         auto store = PrefStore::open(dir_.path());
         for (int i = 0; i < key_count; ++i) store.set_int(gen_key(i), 0);
-        ASSERT_TRUE(store.save_now().ok);
+        ASSERT_TRUE(store.save_now_and_wait().ok);
     }
 
     int last_generation = 0;
@@ -381,7 +390,7 @@ TEST_F(PrefStoreCrash, KilledDuringSavesLeavesOneWholeGeneration) {
             for (;;) {
                 ++generation;
                 for (int i = 0; i < key_count; ++i) store.set_int(gen_key(i), generation);
-                if (!store.save_now().ok) ::_exit(3);
+                if (!store.save_now_and_wait().ok) ::_exit(3);
             }
         }
         ::close(ready[1]);
@@ -486,11 +495,11 @@ TEST_P(PrefStoreDamaged, SetAsideAndFallBack) {
         auto store = PrefStore::open(dir_.path());
         if (with_backup) {
             for (const auto& [k, v] : older) store.set_int(k, v);
-            ASSERT_TRUE(store.save_now().ok);
+            ASSERT_TRUE(store.save_now_and_wait().ok);
             store.delete_all();
         }
         for (const auto& [k, v] : newer) store.set_int(k, v);
-        ASSERT_TRUE(store.save_now().ok);
+        ASSERT_TRUE(store.save_now_and_wait().ok);
     }
     ASSERT_EQ(fs::exists(backup_file()), with_backup);
     const std::string damaged = damage.apply(read_bytes(main_file()));
@@ -515,7 +524,7 @@ TEST_P(PrefStoreDamaged, SetAsideAndFallBack) {
 
     // The game goes on.
     store.set_int("after", 9);
-    ASSERT_TRUE(store.save_now().ok);
+    ASSERT_TRUE(store.save_now_and_wait().ok);
     PrefValues expected = with_backup ? older : PrefValues{};
     expected["after"] = 9;
     log.clear();
@@ -560,9 +569,9 @@ TEST_F(PrefStoreRecovery, BothFilesDamagedStartsEmpty) {
     {
         auto store = PrefStore::open(dir_.path());
         store.set_int("a", 1);
-        ASSERT_TRUE(store.save_now().ok);
+        ASSERT_TRUE(store.save_now_and_wait().ok);
         store.set_int("a", 2);
-        ASSERT_TRUE(store.save_now().ok);
+        ASSERT_TRUE(store.save_now_and_wait().ok);
     }
     write_bytes(main_file(), "junk");
     write_bytes(backup_file(), "crane-prefs 1\nkeys 1\na=1\n");
@@ -579,9 +588,9 @@ TEST_F(PrefStoreRecovery, MissingMainFileUsesTheBackup) {
     {
         auto store = PrefStore::open(dir_.path());
         store.set_int("a", 1);
-        ASSERT_TRUE(store.save_now().ok);
+        ASSERT_TRUE(store.save_now_and_wait().ok);
         store.set_int("a", 2);
-        ASSERT_TRUE(store.save_now().ok);
+        ASSERT_TRUE(store.save_now_and_wait().ok);
     }
     fs::remove(main_file());
     LogCapture log;
@@ -595,7 +604,7 @@ TEST_F(PrefStoreRecovery, LeftoverTemporaryFilesAreIgnoredAndRemoved) {
     {
         auto store = PrefStore::open(dir_.path());
         store.set_int("a", 1);
-        ASSERT_TRUE(store.save_now().ok);
+        ASSERT_TRUE(store.save_now_and_wait().ok);
     }
     write_bytes(dir_.path() / "prefs.dat.tmp", "crane-prefs 1\nkeys 1\na=");
     fs::create_hard_link(main_file(), dir_.path() / "prefs.dat.bak.tmp");
@@ -610,11 +619,11 @@ TEST_F(PrefStoreRecovery, LeftoverTemporaryFilesAreIgnoredAndRemoved) {
 TEST_F(PrefStoreRecovery, BackupHoldsThePreviousSave) {
     auto store = PrefStore::open(dir_.path());
     store.set_int("a", 1);
-    ASSERT_TRUE(store.save_now().ok);
+    ASSERT_TRUE(store.save_now_and_wait().ok);
     EXPECT_FALSE(fs::exists(backup_file())) << "nothing to keep before the first save";
     const std::string first = read_bytes(main_file());
     store.set_int("a", 2);
-    ASSERT_TRUE(store.save_now().ok);
+    ASSERT_TRUE(store.save_now_and_wait().ok);
     EXPECT_EQ(read_bytes(backup_file()), first);
     EXPECT_NE(read_bytes(main_file()), first);
 }
@@ -622,9 +631,9 @@ TEST_F(PrefStoreRecovery, BackupHoldsThePreviousSave) {
 TEST_F(PrefStoreRecovery, RottenMainFileDoesNotReplaceAGoodBackup) {
     auto store = PrefStore::open(dir_.path());
     store.set_int("a", 1);
-    ASSERT_TRUE(store.save_now().ok);
+    ASSERT_TRUE(store.save_now_and_wait().ok);
     store.set_int("a", 2);
-    ASSERT_TRUE(store.save_now().ok);
+    ASSERT_TRUE(store.save_now_and_wait().ok);
     const std::string good_backup = read_bytes(backup_file());
     // The main file rots while the game runs.
     std::string rotten = read_bytes(main_file());
@@ -632,7 +641,7 @@ TEST_F(PrefStoreRecovery, RottenMainFileDoesNotReplaceAGoodBackup) {
     write_bytes(main_file(), rotten);
     store.set_int("a", 3);
     LogCapture log;
-    ASSERT_TRUE(store.save_now().ok);
+    ASSERT_TRUE(store.save_now_and_wait().ok);
     EXPECT_EQ(read_bytes(backup_file()), good_backup);
     EXPECT_TRUE(log.contains(LogLevel::warning, "fails its check"));
     EXPECT_EQ(PrefStore::open(dir_.path()).get_int("a"), 3);
@@ -736,7 +745,7 @@ TEST_F(PrefStoreFailure, UnwritablePlacesReportAndRecover) {
         store.set_int("kept", 42);
 
         LogCapture log;
-        const auto failed = store.save_now();
+        const auto failed = store.save_now_and_wait();
         EXPECT_FALSE(failed.ok);
         EXPECT_NE(failed.error.find("prefs.dat"), std::string::npos) << failed.error;
         EXPECT_EQ(error_lines(log), 1u);
@@ -746,7 +755,7 @@ TEST_F(PrefStoreFailure, UnwritablePlacesReportAndRecover) {
         EXPECT_FALSE(fs::is_directory(folder)) << "a failed save must not create the folder";
 
         c.fix(folder);
-        EXPECT_TRUE(store.save_now().ok);
+        EXPECT_TRUE(store.save_now_and_wait().ok);
         EXPECT_FALSE(store.dirty());
         EXPECT_EQ(PrefStore::open(folder).get_int("kept"), 42);
     }
@@ -774,14 +783,14 @@ TEST_F(PrefStoreFailure, SystemErrorsAtEachStepReportAndRecover) {
         TempFolder folder;
         auto store = PrefStore::open(folder.path());
         store.set_int("a", 1);
-        ASSERT_TRUE(store.save_now().ok);
+        ASSERT_TRUE(store.save_now_and_wait().ok);
         const std::string old_bytes = read_bytes(folder.path() / "prefs.dat");
 
         store.set_int("a", 2);
         store.set_int("b", 3);
         store.set_save_fault_hook([&c](SaveStep s) { return s == c.step ? c.error : 0; });
         LogCapture log;
-        const auto failed = store.save_now();
+        const auto failed = store.save_now_and_wait();
         EXPECT_FALSE(failed.ok);
         EXPECT_NE(failed.error.find(c.what), std::string::npos) << failed.error;
         EXPECT_NE(failed.error.find(std::strerror(c.error)), std::string::npos) << failed.error;
@@ -794,7 +803,7 @@ TEST_F(PrefStoreFailure, SystemErrorsAtEachStepReportAndRecover) {
         }
 
         store.set_save_fault_hook(nullptr);
-        EXPECT_TRUE(store.save_now().ok);
+        EXPECT_TRUE(store.save_now_and_wait().ok);
         EXPECT_EQ(contents(PrefStore::open(folder.path())), (PrefValues{{"a", 2}, {"b", 3}}));
     }
 }
@@ -811,16 +820,16 @@ TEST_F(PrefStoreFailure, BackupTroubleWarnsButSaves) {
         const fs::path backup = folder.path() / "prefs.dat.bak";
         auto store = PrefStore::open(folder.path());
         store.set_int("a", 1);
-        ASSERT_TRUE(store.save_now().ok);
+        ASSERT_TRUE(store.save_now_and_wait().ok);
         store.set_int("a", 2);
-        ASSERT_TRUE(store.save_now().ok);
+        ASSERT_TRUE(store.save_now_and_wait().ok);
         const std::string old_backup = read_bytes(backup);
         const std::string old_main = read_bytes(main);
 
         store.set_save_fault_hook([&c](SaveStep s) { return s == SaveStep::keep_backup ? c.error : 0; });
         store.set_int("a", 3);
         LogCapture log;
-        EXPECT_TRUE(store.save_now().ok);
+        EXPECT_TRUE(store.save_now_and_wait().ok);
         EXPECT_EQ(error_lines(log), 0u);
         EXPECT_EQ(log.contains(LogLevel::warning, "backup"), !c.backup_updated);
         EXPECT_EQ(read_bytes(backup), c.backup_updated ? old_main : old_backup);
@@ -874,9 +883,12 @@ TEST_F(PrefStoreAutosave, SavesEachIntervalOnlyWhenChanged) {
                 ++counter;
                 store.set_int("k" + std::to_string(counter % 2), counter);
             }
-            if (step.op == tick) store.tick(step.seconds);
+            if (step.op == tick) {
+                store.tick(step.seconds);
+                store.wait_for_saves();
+            }
             if (step.op == save) {
-                ASSERT_TRUE(store.save_now().ok);
+                ASSERT_TRUE(store.save_now_and_wait().ok);
             }
             EXPECT_EQ(saves, step.saves);
         }
@@ -898,6 +910,9 @@ TEST_F(PrefStoreAutosave, SixtyFramesASecondSavesAboutEveryThreeSeconds) {
     for (int frame = 0; frame < 60 * 30; ++frame) {
         store.set_int("frame", frame);
         store.tick(1.0 / 60.0);
+        // A real frame lasts far longer than a write; unwaited, the loop would outrun the
+        // writer and every save would join one.
+        store.wait_for_saves();
     }
     EXPECT_GE(saves, 9);
     EXPECT_LE(saves, 10);
@@ -915,12 +930,15 @@ TEST_F(PrefStoreAutosave, FailedAutosaveRetriesNextIntervalNotEveryFrame) {
     store.set_int("a", 1);
     LogCapture log;
     store.tick(3.0);
+    store.wait_for_saves();
     EXPECT_EQ(attempts, 1);
     for (int i = 0; i < 4; ++i) store.tick(0.25);
+    store.wait_for_saves();
     EXPECT_EQ(attempts, 1);
     EXPECT_EQ(error_lines(log), 1u);
     disk_full = false;
     store.tick(2.0);
+    store.wait_for_saves();
     EXPECT_EQ(attempts, 2);
     EXPECT_FALSE(store.dirty());
     EXPECT_EQ(PrefStore::open(dir_.path()).get_int("a"), 1);
@@ -945,6 +963,184 @@ TEST_F(PrefStoreAutosave, SaveAtQuitWritesPendingChanges) {
     EXPECT_EQ(PrefStore::open(dir_.path()).get_int("quit"), 5);
 }
 
+// ---------------------------------------------------------------- the writer thread
+
+// Holds the writer at the start of each write until opened, counting the writes that
+// reach it.
+class WriterGate {
+public:
+    SaveFaultHook hook() {
+        return [this](SaveStep s) {
+            if (s != SaveStep::create_temp) return 0;
+            std::unique_lock lock(mutex_);
+            ++arrived_;
+            writer_thread_ = std::this_thread::get_id();
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return open_; });
+            return 0;
+        };
+    }
+    void wait_for_arrivals(int n) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return arrived_ >= n; });
+    }
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    int arrived() {
+        std::lock_guard lock(mutex_);
+        return arrived_;
+    }
+    std::thread::id writer_thread() {
+        std::lock_guard lock(mutex_);
+        return writer_thread_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int arrived_ = 0;
+    bool open_ = false;
+    std::thread::id writer_thread_;
+};
+
+using PrefStoreWriter = PrefStoreTest;
+
+TEST_F(PrefStoreWriter, SaveNowReturnsAtOnceAndTheOutcomeComesBackOnTheGameThread) {
+    auto store = PrefStore::open(dir_.path());
+    WriterGate gate;
+    store.set_save_fault_hook(gate.hook());
+    store.set_int("a", 1);
+    std::vector<std::pair<bool, std::thread::id>> heard;
+    store.save_now([&heard](const SaveResult& r) { heard.emplace_back(r.ok, std::this_thread::get_id()); });
+    gate.wait_for_arrivals(1);  // the write is under way, and the game thread goes on
+    EXPECT_TRUE(store.save_pending());
+    EXPECT_FALSE(store.dirty()) << "the snapshot is taken";
+    for (int frame = 0; frame < 5; ++frame) store.tick(1.0 / 60.0);
+    EXPECT_TRUE(heard.empty()) << "no outcome before the write ends";
+    EXPECT_FALSE(fs::exists(main_file()));
+    gate.open();
+    while (heard.empty()) store.tick(1.0 / 60.0);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(heard[0].first);
+    EXPECT_EQ(heard[0].second, std::this_thread::get_id());
+    EXPECT_NE(gate.writer_thread(), std::this_thread::get_id());
+    EXPECT_FALSE(store.save_pending());
+    EXPECT_EQ(PrefStore::open(dir_.path()).get_int("a"), 1);
+}
+
+TEST_F(PrefStoreWriter, SavesAskedForDuringAWriteJoinTheNextOne) {
+    auto store = PrefStore::open(dir_.path());
+    WriterGate gate;
+    store.set_save_fault_hook(gate.hook());
+    std::vector<std::string> heard;
+    auto note = [&heard](std::string who) {
+        return [&heard, who](const SaveResult& r) { heard.push_back(who + (r.ok ? " ok" : " failed")); };
+    };
+    store.set_int("a", 1);
+    store.save_now(note("first"));
+    gate.wait_for_arrivals(1);
+    for (int v = 2; v <= 4; ++v) {
+        store.set_int("a", v);
+        store.save_now(note("v" + std::to_string(v)));
+    }
+    gate.open();
+    store.wait_for_saves();
+    EXPECT_EQ(gate.arrived(), 2) << "three saves asked for during the first write make one more";
+    EXPECT_EQ(heard, (std::vector<std::string>{"first ok", "v2 ok", "v3 ok", "v4 ok"}));
+    EXPECT_FALSE(store.dirty());
+    EXPECT_EQ(PrefStore::open(dir_.path()).get_int("a"), 4);
+}
+
+TEST_F(PrefStoreWriter, ChangesMadeDuringAWriteStayToBeSaved) {
+    auto store = PrefStore::open(dir_.path());
+    WriterGate gate;
+    store.set_save_fault_hook(gate.hook());
+    store.set_int("a", 1);
+    store.save_now();
+    gate.wait_for_arrivals(1);
+    store.set_int("b", 2);
+    gate.open();
+    store.wait_for_saves();
+    EXPECT_TRUE(store.dirty()) << "b came after the snapshot";
+    EXPECT_EQ(contents(PrefStore::open(dir_.path())), (PrefValues{{"a", 1}}));
+    store.save_at_quit();
+    EXPECT_EQ(contents(PrefStore::open(dir_.path())), (PrefValues{{"a", 1}, {"b", 2}}));
+}
+
+// The writer reads the values the store holds without a copy; a change right after
+// save_now, whether the writer has read them yet or not, stays out of that write.
+TEST_F(PrefStoreWriter, AChangeRightAfterSaveNowStaysOutOfThatWrite) {
+    auto store = PrefStore::open(dir_.path());
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        store.set_int("round", round);
+        store.save_now();
+        store.set_int("round", -1);
+        store.delete_key("gone");
+        store.set_int("gone", round);
+        store.wait_for_saves();
+        EXPECT_TRUE(store.dirty());
+        const PrefValues saved = contents(PrefStore::open(dir_.path()));
+        EXPECT_EQ(saved.at("round"), round);
+        if (round > 0) {
+            EXPECT_EQ(saved.at("gone"), round - 1);
+        }
+    }
+}
+
+TEST_F(PrefStoreWriter, AFailedWriteIsHeardLoggedAndKeepsTheFileAsItWas) {
+    auto store = PrefStore::open(dir_.path());
+    store.set_int("a", 1);
+    ASSERT_TRUE(store.save_now_and_wait().ok);
+    ASSERT_TRUE(store.save_now_and_wait().ok);  // and once more, so a last good copy exists
+    const std::string good = read_bytes(main_file());
+    store.set_save_fault_hook([](SaveStep s) { return s == SaveStep::flush_temp ? EIO : 0; });
+    store.set_int("a", 2);
+    LogCapture log;
+    std::optional<SaveResult> heard;
+    store.save_now([&heard](const SaveResult& r) { heard = r; });
+    store.wait_for_saves();
+    ASSERT_TRUE(heard);
+    EXPECT_FALSE(heard->ok);
+    EXPECT_NE(heard->error.find("cannot flush"), std::string::npos) << heard->error;
+    EXPECT_EQ(error_lines(log), 1u);
+    EXPECT_TRUE(log.contains("prefs: save failed: " + heard->error));
+    EXPECT_TRUE(store.dirty());
+    EXPECT_EQ(read_bytes(main_file()), good);
+    EXPECT_EQ(read_bytes(backup_file()), good);
+    EXPECT_EQ(store.get_int("a"), 2);
+}
+
+TEST_F(PrefStoreWriter, QuittingAndClosingWaitForTheWriteUnderWay) {
+    for (bool close_instead : {false, true}) {
+        SCOPED_TRACE(close_instead ? "store closed" : "save at quit");
+        TempFolder folder;
+        WriterGate gate;
+        std::thread opener;
+        {
+            auto store = PrefStore::open(folder.path());
+            store.set_save_fault_hook(gate.hook());
+            store.set_int("quit", 7);
+            store.save_now();
+            gate.wait_for_arrivals(1);
+            opener = std::thread([&gate] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                gate.open();
+            });
+            if (!close_instead) {
+                store.save_at_quit();
+                EXPECT_FALSE(store.save_pending());
+                EXPECT_FALSE(store.dirty());
+            }
+        }
+        opener.join();
+        EXPECT_EQ(PrefStore::open(folder.path()).get_int("quit"), 7);
+    }
+}
+
 // ---------------------------------------------------------------- log
 
 TEST_F(PrefStoreValues, OpenLogsOneInfoLineNamingTheFile) {
@@ -952,7 +1148,7 @@ TEST_F(PrefStoreValues, OpenLogsOneInfoLineNamingTheFile) {
         auto store = PrefStore::open(dir_.path());
         store.set_int("a", 1);
         store.set_int("b", 2);
-        ASSERT_TRUE(store.save_now().ok);
+        ASSERT_TRUE(store.save_now_and_wait().ok);
     }
     LogCapture log;
     auto store = PrefStore::open(dir_.path());
@@ -961,7 +1157,7 @@ TEST_F(PrefStoreValues, OpenLogsOneInfoLineNamingTheFile) {
     EXPECT_TRUE(log.contains("loaded 2 keys from " + main_file().string()));
     log.clear();
     store.set_int("c", 3);
-    ASSERT_TRUE(store.save_now().ok);
+    ASSERT_TRUE(store.save_now_and_wait().ok);
     EXPECT_TRUE(log.lines().empty()) << "a good save is silent";
 }
 
