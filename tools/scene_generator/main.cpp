@@ -1,13 +1,15 @@
-// Writes the bridge game's scene files under an assets folder, or with --check tells
-// whether the committed ones still equal what this program makes.
+// Writes the game's generated asset files under an assets folder, or with --check tells
+// whether the committed ones still equal what this program makes. Each game mode has
+// its own part (bridge/; the crane yard's comes beside it) returning its files.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
-#include "tools/scene_generator/bridge_content.h"
+#include "tools/scene_generator/bridge/bridge_files.h"
 
 namespace {
 
@@ -42,9 +44,11 @@ int main(int argc, char** argv) {
     }
     if (assets.empty()) return usage();
 
+    using ModeFiles = std::map<std::string, std::string> (*)();
+    const ModeFiles modes[] = {scenegen::bridge_files};
     std::map<std::string, std::string> files;
     try {
-        files = scenegen::bridge_files();
+        for (ModeFiles mode : modes) files.merge(mode());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "crane_scenegen: %s\n", e.what());
         return 1;
@@ -68,7 +72,7 @@ int main(int argc, char** argv) {
         }
     }
     if (check && differing) {
-        std::fprintf(stderr, "crane_scenegen: run crane_scenegen %s to regenerate\n", assets.string().c_str());
+        std::fprintf(stderr, "crane_scenegen: edit tools/scene_generator, not the files, then run ./crane generate\n");
         return 1;
     }
     std::printf("crane_scenegen: %zu files %s\n", files.size(), check ? "match" : "written");
