@@ -74,6 +74,20 @@ void set_active(const Handle<SceneObject>& h, bool on) {
     if (SceneObject* o = h.get()) o->set_active(on);
 }
 
+// The turn about the local z axis that, after the start's x and y, gives q. Read from
+// Euler angles it would be lost: a body at x = 270 is in gimbal lock, and the readback
+// puts the whole turn into y.
+float turn_about_z(const Quat& q, const Vec3& start) {
+    const Quat r = glm::inverse(quat_from_euler(Vec3(start.x, start.y, 0))) * q;
+    return wrap_degrees(glm::degrees(2.0f * std::atan2(r.z, r.w)));
+}
+
+// The same about y, before the start's x and z.
+float turn_about_y(const Quat& q, const Vec3& start) {
+    const Quat r = q * glm::inverse(quat_from_euler(Vec3(start.x, 0, start.z)));
+    return wrap_degrees(glm::degrees(2.0f * std::atan2(r.y, r.w)));
+}
+
 }  // namespace
 
 float Main::hook_slider_value() const { return bucket_slider ? bucket_slider->value() : 0.0f; }
@@ -113,12 +127,12 @@ void Main::put_camera_on_mount() {
 void Main::on_physics_step() {
     if (!body || !arm1) return;
     if (const Joystick* stick = crane_joystick.get(); stick && std::abs(stick->input.x) > 0.01f) {
-        const float z = body->local_euler_angles().z;
+        const float z = turn_about_z(body->local_rotation(), bodyStartRotation);
         body->set_local_euler_angles(
             Vec3(bodyStartRotation.x, bodyStartRotation.y, z + stick->input.x / joystickAntiSensivity));
     }
     if (const float value = arm_slider_value(); std::abs(value) > 0.01f) {
-        const float a = arm1->local_euler_angles().y;
+        const float a = turn_about_y(arm1->local_rotation(), arm1StartRotation);
         const float y = std::clamp(a - value / armsAntiSensivity, minArm1Rotation, maxArm1Rotation);
         arm1->set_local_euler_angles(Vec3(arm1StartRotation.x, y, arm1StartRotation.z));
     }
@@ -132,7 +146,10 @@ void Main::on_frame() {
         const int floor_layer = world().layer_index("TerrainForRaycast");
         if (floor_layer >= 0)
             if (auto* physics = world().find_system<PhysicsWorld>()) {
-                physics->ray_cast_all(hook->position(), Vec3(0, -1, 0), unlimited_distance, all_layers, hits_);
+                // From a hair above: a ray starting on a terrain's surface misses it, and a
+                // hook resting on the ground would then sink through.
+                const Vec3 from = hook->position() + Vec3(0, floor_probe_lift, 0);
+                physics->ray_cast_all(from, Vec3(0, -1, 0), unlimited_distance, all_layers, hits_);
                 for (const RayHit& hit : hits_) {
                     const SceneObject* o = hit.hit_object();
                     if (o && o->layer() == floor_layer && hit.point.y > minHookY) minHookY = hit.point.y;

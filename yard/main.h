@@ -60,6 +60,7 @@ public:
     static constexpr float dig_reach = 0.5f;        // the bucket digs when this near the terrain
     static constexpr float dig_crater_size = 4.0f;  // metres
     static constexpr double dig_cool_down = 2.0;    // scaled seconds
+    static constexpr float floor_probe_lift = 0.01f;  // the floor ray starts this far over the hook
 
     void Win();
     void Lose();
