@@ -20,6 +20,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 #include "tools/autopilot/crane_pilot.h"
+#include "tools/autopilot/yard_autopilot.h"
 
 namespace crane {
 namespace {
@@ -120,6 +121,7 @@ Outcome play_level(GameSession& s) {
 }  // namespace
 
 int run_autopilot(GameSession& session, const std::string& spec) {
+    if (is_yard_menu(session)) return run_yard_autopilot(session, spec);
     std::vector<LevelId> todo;
     const bool all = spec == "all";
     std::optional<int> only_location;

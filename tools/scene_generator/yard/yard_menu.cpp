@@ -72,7 +72,9 @@ json menu_canvas(const std::vector<Site>& all) {
     add_child(ui, country);
     json locations = page(2, "Choose a yard", 1);
     for (std::size_t l = 0; l < all.size(); ++l) {
-        json b = button("Location" + std::to_string(l), 0, 0, 110, 130, {menu_op("SelectLocation", static_cast<int>(l))},
+        // Where choosing the first country puts them: centred rows from buttonsX 60, 120 apart.
+        const double x = 60 + (2.0 * static_cast<double>(l) - static_cast<double>(all.size())) * 0.5 * 120;
+        json b = button("Location" + std::to_string(l), x, 0, 110, 130, {menu_op("SelectLocation", static_cast<int>(l))},
                         "ButtonLocation", centre);
         add_child(b, caption(all[l].name, 18));
         json count = label("Count", std::to_string(all[l].levels.size()) + " levels", 0, -40, 110, 26, 16, {0.5, 0});

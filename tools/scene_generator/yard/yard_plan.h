@@ -21,8 +21,9 @@ inline constexpr int row_places = 4;
 inline constexpr double pivot_height = 12;
 inline constexpr double arm_length = 22;
 inline constexpr double start_luff = 45, min_luff = 30, max_luff = 80;
-// Where new containers wait, from the crane stand: at slew 0, this far out.
-inline constexpr double spawn_radius = 14;
+// Where new containers wait, from the crane stand: at slew 0, under the hook at the
+// arm's start.
+inline constexpr double spawn_radius = 15.5;
 
 struct Obstacle {
     std::string name;
