@@ -112,10 +112,13 @@ void leave_level(GameSession& s) {
     World& w = s.world();
     if (Main* m = w.find_component<Main>()) {
         std::string why;
-        for (SceneObject* panel : {m->win_button.get(), m->loseScreen.get()})
-            if (panel && panel->active_in_hierarchy()) press(s, panel->path() + "/MenuButton", why);
+        // The press changes the scene: nothing of this one is looked at after it.
+        SceneObject* panel = m->win_button.get();
+        if (!panel || !panel->active_in_hierarchy()) panel = m->loseScreen.get();
+        if (panel && panel->active_in_hierarchy()) press(s, panel->path() + "/MenuButton", why);
     }
-    back_in_menu(s);
+    // One frame more, so the menu has started and shows the page it opens at.
+    if (back_in_menu(s)) s.frame();
 }
 
 // A level beyond the first open one is opened as earlier wins would have left it.
