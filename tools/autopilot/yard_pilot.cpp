@@ -97,34 +97,48 @@ float YardPilot::carry_height() const {
     return clear + height + 0.8f;
 }
 
-void YardPilot::knob(float dx) {
+bool YardPilot::pointer(const char* phase, int finger, Vec2 at) {
+    if (one_finger_) finger = 0;
+    if (sink_) {
+        sink_(phase, finger, at);
+        return true;
+    }
     auto& ui = world_.system<ui::UiSystem>();
+    const std::string p = phase;
+    if (p == "down") return ui.pointer_down(finger, at);
+    if (p == "drag") ui.pointer_drag(finger, at);
+    else ui.pointer_up(finger, at);
+    return true;
+}
+
+void YardPilot::knob(float dx) {
     const Vec3 base = knob_->transform().parent()->position();
     const Vec2 centre(base.x, base.y);
     if (std::abs(dx) < 0.5f) {
-        if (knob_held_) ui.pointer_up(knob_finger, centre);
+        if (knob_held_) pointer("up", knob_finger, centre + Vec2(knob_at_, 0));
         knob_held_ = false;
+        knob_at_ = 0;
         return;
     }
-    if (!knob_held_) knob_held_ = ui.pointer_down(knob_finger, centre);
-    ui.pointer_drag(knob_finger, centre + Vec2(dx, 0));
+    const bool fresh = !knob_held_;
+    if (fresh) knob_held_ = pointer("down", knob_finger, centre);
+    if (fresh || dx != knob_at_) pointer("drag", knob_finger, centre + Vec2(dx, 0));
+    knob_at_ = dx;
 }
 
-void YardPilot::slider(int pointer, SceneObject* s, float value, bool& held, float& at) {
-    auto& ui = world_.system<ui::UiSystem>();
+void YardPilot::slider(int finger, SceneObject* s, float value, bool& held, float& at) {
     const ui::ScreenRect r = rect_of(s);
     const Vec2 point(r.centre().x, r.centre().y + value * r.size().y * 0.5f);
     if (std::abs(value) < 0.05f) {
-        if (held) ui.pointer_up(pointer, Vec2(r.centre().x, r.centre().y + at * r.size().y * 0.5f));
+        if (held) pointer("up", finger, Vec2(r.centre().x, r.centre().y + at * r.size().y * 0.5f));
         held = false;
         return;
     }
     if (held && std::abs(value - at) < 0.05f) return;
-    if (held) {
-        ui.pointer_drag(pointer, point);
-    } else {
-        held = ui.pointer_down(pointer, point);
-    }
+    if (held)
+        pointer("drag", finger, point);
+    else
+        held = pointer("down", finger, point);
     at = value;
 }
 
@@ -135,21 +149,49 @@ bool YardPilot::steer_over(Vec3 p, float tolerance, float max_knob) {
     const float across = da * pi_f / 180.0f * std::max(goal.radius, 1.0f);
     const float out = goal.radius - hook.radius;
     // The knob is pulled over gently, so a hanging load is not jerked into a swing.
-    static constexpr float knob_per_frame = 1.5f;
+    // An empty hook has nothing to swing.
+    static constexpr float knob_per_frame = 2.5f;
     float want = std::clamp(across * 6.0f, -max_knob, max_knob);
-    if (!careless_) want = std::clamp(want, last_knob_ - knob_per_frame, last_knob_ + knob_per_frame);
+    if (!careless_ && main_->bucket_filled) want = std::clamp(want, last_knob_ - knob_per_frame, last_knob_ + knob_per_frame);
     if (std::abs(across) < tolerance * 0.5f) want = 0;
-    last_knob_ = want;
-    knob(want);
+    want_knob_ = want;
     const float luff = std::abs(out) < tolerance * 0.5f ? 0.0f : std::clamp(out * 0.4f, -1.0f, 1.0f);
-    slider(arm_finger, arm_slider_.get(), std::round(luff * 20) / 20, arm_held_, arm_at_);
+    want_arm_ = std::round(luff * 20) / 20;
     return std::abs(across) < tolerance && std::abs(out) < tolerance;
 }
 
 void YardPilot::hold_height(float y, float gain) {
     const float e = y - main_->hook->position().y;
     const float v = std::abs(e) < 0.1f ? 0.0f : std::clamp(e * gain, -1.0f, 1.0f);
-    slider(hook_finger, hook_slider_.get(), std::round(v * 20) / 20, hook_held_, hook_at_);
+    want_hook_ = std::round(v * 20) / 20;
+}
+
+void YardPilot::apply() {
+    if (one_finger_) {
+        // Keep to the control in hand while it still has work; else take the first that has.
+        const bool held_busy = (knob_held_ && want_knob_ != 0) || (hook_held_ && std::abs(want_hook_) >= 0.05f) ||
+                               (arm_held_ && std::abs(want_arm_) >= 0.05f);
+        int pick = -1;
+        if (held_busy)
+            pick = knob_held_ ? 0 : hook_held_ ? 1 : 2;
+        else if (std::abs(want_hook_) >= 0.05f)
+            pick = 1;
+        else if (want_knob_ != 0)
+            pick = 0;
+        else if (std::abs(want_arm_) >= 0.05f)
+            pick = 2;
+        if (pick != 0) want_knob_ = 0;
+        if (pick != 1) want_hook_ = 0;
+        if (pick != 2) want_arm_ = 0;
+    }
+    last_knob_ = want_knob_;
+    // Lets go first, so a single finger is free for the next control.
+    if (want_knob_ == 0) knob(0);
+    if (std::abs(want_hook_) < 0.05f) slider(hook_finger, hook_slider_.get(), 0, hook_held_, hook_at_);
+    if (std::abs(want_arm_) < 0.05f) slider(arm_finger, arm_slider_.get(), 0, arm_held_, arm_at_);
+    if (want_knob_ != 0) knob(want_knob_);
+    slider(hook_finger, hook_slider_.get(), want_hook_, hook_held_, hook_at_);
+    slider(arm_finger, arm_slider_.get(), want_arm_, arm_held_, arm_at_);
 }
 
 void YardPilot::release() {
@@ -161,42 +203,44 @@ void YardPilot::release() {
 
 void YardPilot::step() {
     if (!main_ || won() || lost()) return release();
+    ++phase_frames_;
+    want_knob_ = want_hook_ = want_arm_ = 0;
+    step_phase();
+    apply();
+}
+
+void YardPilot::step_phase() {
     auto go = [&](const char* next) {
         phase_ = next;
         phase_frames_ = 0;
         still_frames_ = 0;
     };
-    ++phase_frames_;
     const Vec3 hook = main_->hook->position();
     if (phase_ == "start" || phase_ == "to_container") {
         load_ = waiting_container();
         SceneObject* load = load_.get();
-        if (!load || main_->bucket_filled) return release();
+        if (!load || main_->bucket_filled) return;
         phase_ = "to_container";
         const Vec3 top = load->transform().position() + Vec3(0, 1.3f, 0);
         hold_height(top.y + 2.5f);
-        still_frames_ = steer_over(top, 0.25f, 60) ? still_frames_ + 1 : 0;
+        still_frames_ = steer_over(top, 0.25f, 100) ? still_frames_ + 1 : 0;
         if (still_frames_ > 10) go("lower");
     } else if (phase_ == "lower") {
         // Hands off the knob and the arm: the hook takes a load only from a still crane.
-        knob(0);
-        last_knob_ = 0;
-        slider(arm_finger, arm_slider_.get(), 0, arm_held_, arm_at_);
         SceneObject* load = load_.get();
         if (main_->bucket_filled) return go("lift");
         if (!load || phase_frames_ > 600) return go("to_container");
-        if (phase_frames_ > 20) hold_height(load->transform().position().y - 1.0f, 0.3f);
+        if (phase_frames_ > 20) hold_height(load->transform().position().y - 1.0f, 0.5f);
     } else if (phase_ == "lift") {
-        knob(0);
         hold_height(carry_height() + 0.5f);
         if (hook.y >= carry_height() || hook.y >= main_->hook_holder->position().y - main_->hookYOffset - 0.05f)
             go("carry");
     } else if (phase_ == "carry") {
         SceneObject* dp = open_drop_place();
         SceneObject* load = load_.get();
-        if (!dp || !load) return release();
+        if (!dp || !load) return;
         hold_height(carry_height() + 0.5f);
-        const bool over = steer_over(dp->transform().position(), 0.2f, careless_ ? 100.0f : 45.0f);
+        const bool over = steer_over(dp->transform().position(), 0.2f, careless_ ? 100.0f : 60.0f);
         const Vec2 swing = xz(load->transform().position()) - xz(hook);
         const PhysicsBody* body = load->get_component<PhysicsBody>();
         const bool calm = glm::length(swing) < 0.3f && (!body || glm::length(body->velocity()) < 0.3f);
@@ -209,14 +253,11 @@ void YardPilot::step() {
             ++delivered_;
             return go("rise");
         }
-        if (!dp || !load) return release();
+        if (!dp || !load) return;
         steer_over(dp->transform().position(), 0.2f, 8);
-        hold_height(dp->transform().position().y - 2.0f, 0.25f);
+        hold_height(dp->transform().position().y - 2.0f, 0.4f);
         if (phase_frames_ > 900) go("carry");
     } else if (phase_ == "rise") {
-        knob(0);
-        last_knob_ = 0;
-        slider(arm_finger, arm_slider_.get(), 0, arm_held_, arm_at_);
         hold_height(carry_height() + 1.0f);
         if (phase_frames_ > 60) go("to_container");
     }

@@ -4,6 +4,7 @@
 // sliders. It hooks the waiting container, lifts it clear of everything in the yard,
 // swings it over the shown drop place, lets it calm and lowers it in, then the next.
 // It looks only at what is on screen: where objects stand and how big they are.
+#include <functional>
 #include <string>
 
 #include "engine/core/handle.h"
@@ -28,7 +29,13 @@ public:
     // Lets go of every control.
     void release();
     int delivered() const { return delivered_; }
+    // One finger on one control at a time, as a script's single pointer works them.
+    void set_one_finger(bool on) { one_finger_ = on; }
+    // Where pointer events go instead of straight to the UI (phase "down", "drag", "up").
+    using PointerSink = std::function<void(const char* phase, int finger, Vec2 at)>;
+    void set_pointer_sink(PointerSink sink) { sink_ = std::move(sink); }
     std::string describe() const;
+    const std::string& phase() const { return phase_; }
 
 private:
     struct Polar {
@@ -45,15 +52,23 @@ private:
     // Slews and luffs the hook over p; true once it is there.
     bool steer_over(Vec3 p, float tolerance, float max_knob);
     void hold_height(float y, float gain = 0.6f);
+    bool pointer(const char* phase, int finger, Vec2 at);
+    // Applies this frame's wishes; with one finger only the held control's, or the first.
+    void apply();
+    void step_phase();
 
     World& world_;
     Main* main_ = nullptr;
     Handle<SceneObject> knob_, hook_slider_, arm_slider_, load_;
     bool careless_ = false;
+    bool one_finger_ = false;
+    PointerSink sink_;
+    // This frame's wishes: knob offset in pixels, slider values.
+    float want_knob_ = 0, want_hook_ = 0, want_arm_ = 0;
     bool knob_held_ = false, hook_held_ = false, arm_held_ = false;
     float hook_at_ = 0, arm_at_ = 0;
     int delivered_ = 0;
-    float last_knob_ = 0;
+    float last_knob_ = 0, knob_at_ = 0;
     int still_frames_ = 0;
     int phase_frames_ = 0;
     std::string phase_ = "start";

@@ -38,9 +38,9 @@ json arm() {
 json main_behaviour() {
     json m = component("Main");
     m["loadingText"] = "UI/Loading";
-    m["joystickAntiSensivity"] = 100;
+    m["joystickAntiSensivity"] = 80;
     m["armsAntiSensivity"] = 10;
-    m["hookAntiSensivity"] = 25;
+    m["hookAntiSensivity"] = 15;
     m["bucket_slider"] = "Controls/HookSlider";
     m["holder_slider"] = "Controls/ArmSlider";
     m["win_button"] = "UI/WinPanel";
