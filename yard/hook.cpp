@@ -30,6 +30,14 @@ void hook::on_start() {
     }
 }
 
+void hook::on_physics_step() {
+    if (!main || main->hook.get() != &transform()) return;
+    if (const Transform* holder = main->hook_holder.get()) {
+        const Vec3 h = holder->position();
+        transform().set_position(Vec3(h.x, main->hook_y, h.z));
+    }
+}
+
 void hook::ReturnHelperBone() {
     if (!helpBoneTransform) return;
     helpBoneTransform->set_parent(pseudoCargoTransform.get());

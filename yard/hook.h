@@ -28,6 +28,10 @@ public:
     void ReturnHelperBone();
 
     void on_start() override;
+    // Keeps up with its holder at every physics step: the operator places the hook once a
+    // frame, and a frame holding two steps would move it all in one and not at all in the
+    // other, jerking the load on its joint.
+    void on_physics_step() override;
     void on_trigger_enter(Collider& coll) override;
 
     static void describe(ClassBuilder<hook>& c);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/class_builder.h"
+#include "engine/ui/text.h"
 #include "yard/player_data.h"
 #include "yard/sway_ship.h"
 
@@ -30,7 +31,7 @@ public:
     Handle<Transform> dropplaces;
     std::vector<LevelPack> locations;
     std::vector<Handle<SceneObject>> level1, level2, level3, level4, level5, level6, level7, level8, level9, level10;
-    Handle<SceneObject> mission_goal;
+    Handle<ui::Text> mission_goal;  // the goal's text; no operation writes it
     int level1_goal = 0, level2_goal = 0, level3_goal = 0, level4_goal = 0, level5_goal = 0, level6_goal = 0,
         level7_goal = 0, level8_goal = 0, level9_goal = 0, level10_goal = 0;
     Handle<SwayShip> swayShip;

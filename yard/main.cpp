@@ -104,12 +104,9 @@ void Main::on_start() {
     // The joystick and the sliders are held at the same time.
     world().system<ui::UiSystem>().set_multi_touch(true);
     world().set_time_scale(0);
-    if (!body || !arm1) {
-        Log::error("Crane -> Main -> body OR arm1 OR arm2 are not set!");
-        return;
-    }
-    bodyStartRotation = body->local_euler_angles();
-    arm1StartRotation = arm1->local_euler_angles();
+    if (!body || !arm1) Log::error("Crane -> Main -> body OR arm1 OR arm2 are not set!");
+    if (body) bodyStartRotation = body->local_euler_angles();
+    if (arm1) arm1StartRotation = arm1->local_euler_angles();
     if (hook) hook_y = hook->position().y;
 }
 
@@ -125,13 +122,12 @@ void Main::put_camera_on_mount() {
 }
 
 void Main::on_physics_step() {
-    if (!body || !arm1) return;
-    if (const Joystick* stick = crane_joystick.get(); stick && std::abs(stick->input.x) > 0.01f) {
+    if (const Joystick* stick = crane_joystick.get(); body && stick && std::abs(stick->input.x) > 0.01f) {
         const float z = turn_about_z(body->local_rotation(), bodyStartRotation);
         body->set_local_euler_angles(
             Vec3(bodyStartRotation.x, bodyStartRotation.y, z + stick->input.x / joystickAntiSensivity));
     }
-    if (const float value = arm_slider_value(); std::abs(value) > 0.01f) {
+    if (const float value = arm_slider_value(); arm1 && std::abs(value) > 0.01f) {
         const float a = turn_about_y(arm1->local_rotation(), arm1StartRotation);
         const float y = std::clamp(a - value / armsAntiSensivity, minArm1Rotation, maxArm1Rotation);
         arm1->set_local_euler_angles(Vec3(arm1StartRotation.x, y, arm1StartRotation.z));

@@ -112,6 +112,9 @@ InputRouter::Requests InputRouter::handle(const SDL_Event& e, PixelSize window, 
         up(0, mouse_at_);
         break;
     case SDL_FINGERDOWN: {
+        // Without multi-touch a finger landing while another pointer is down is not there
+        // at all: it presses nothing, in the UI or the scene.
+        if (!world_.system<ui::UiSystem>().multi_touch() && pointers_down() > 0) break;
         // The smallest pointer id no other finger holds.
         int id = 1;
         for (bool taken = true; taken; ++id) {

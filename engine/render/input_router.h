@@ -1,6 +1,7 @@
 #pragma once
 // SDL's events into the world: the mouse (pointer 0) and each finger (pointers 1, 2, ...
-// in the order they land) go to the UI dispatcher, and a press that no UI takes
+// in the order they land; with the UI's multi-touch off, only while no other pointer is
+// down) go to the UI dispatcher, and a press that no UI takes
 // presses the 3D object under it through the main camera; keys go through the key
 // bindings; closing the window asks the game to quit; losing focus pauses the time
 // scale (and lets every key and pointer go) until focus comes back; a new size reaches

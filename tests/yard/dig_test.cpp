@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/camera.h"
+#include "engine/platform/app_identity.h"
 #include "engine/physics/collision_box.h"
 #include "engine/physics/heightfield_terrain.h"
 #include "tests/yard/crane_world.h"
@@ -290,6 +291,38 @@ TEST_F(Dig, MarkersShowBeyondFifteenUnitsAndFaceAlongTheCamerasSight) {
     digger.transform().set_position(truck_at + Vec3(15.1f, 0, 0));
     w.frames(1);
     EXPECT_TRUE(w.object("Truck/Marker").active_self());
+}
+
+TEST(DigDevelopment, ADevelopmentBuildPutsTheTerrainBackOnResetAndOnQuit) {
+    const bool was = AppIdentity::development();
+    AppIdentity::set_development(true);
+    for (const bool by_quit : {false, true}) {
+        test::CraneWorld w;
+        ASSERT_TRUE(w.start_file("dig_level.json"));
+        auto& terrain = *w.object("Terrain").get_component<HeightfieldTerrain>();
+        auto& deformer = *w.object("Terrain").get_component<TerrainDeformer>();
+        ASSERT_EQ(deformer.heightMapBackup.width, 513);
+        const std::vector<float> heights = terrain.read_heights(0, 0, 513, 513).values;
+        const std::vector<float> weights = terrain.read_weights(0, 0, 512, 512).values;
+        deformer.DestroyTerrain(Vec3(100, ground_y, 100), 4, true);
+        deformer.DestroyTerrain(Vec3(0, ground_y, 0), 8, false);
+        ASSERT_NE(terrain.read_heights(0, 0, 513, 513).values, heights);
+        if (by_quit)
+            w.world().quit();
+        else
+            deformer.Reset();
+        EXPECT_EQ(terrain.read_heights(0, 0, 513, 513).values, heights) << (by_quit ? "quit" : "reset");
+        EXPECT_EQ(terrain.read_weights(0, 0, 512, 512).values, weights) << (by_quit ? "quit" : "reset");
+    }
+    AppIdentity::set_development(was);
+    if (AppIdentity::development()) return;  // built for development: always on
+    test::CraneWorld w;
+    ASSERT_TRUE(w.start_file("dig_level.json"));
+    auto& deformer = *w.object("Terrain").get_component<TerrainDeformer>();
+    EXPECT_EQ(deformer.heightMapBackup.width, 0) << "only development builds keep a copy";
+    deformer.DestroyTerrain(Vec3(100, ground_y, 100), 4, true);
+    w.world().quit();
+    EXPECT_LT(w.object("Terrain").get_component<HeightfieldTerrain>()->height_sample(102, 102), 0.1f);
 }
 
 }  // namespace

@@ -198,6 +198,29 @@ TEST(GoodsControllerInstance, IsFoundInTheSceneOrMadeOnANewObjectAndForgottenWit
     EXPECT_EQ(made.currentGoods(), 0);
 }
 
+TEST(DropPlaceHighlight, LeavesItsParentKeepingItsPoseAndFacesAlongTheCamerasSight) {
+    FixtureWorld fw;
+    ASSERT_TRUE(fw.load(R"({"objects": [
+        {"name": "Camera", "position": [0, 10, -10], "components": [{"type": "Camera", "main": true}]},
+        {"name": "Place", "position": [4, 0, 6], "rotation": [0, 30, 0], "components": [
+            {"type": "CollisionBox", "trigger": true}, {"type": "DropPlace", "highlight": "Place/Arrow"}],
+         "children": [{"name": "Arrow", "position": [0, 2, 0]}, {"name": "Marker"}]}
+    ]})"));
+    SceneObject& arrow = fw.object("Place/Arrow");
+    const Vec3 at = arrow.transform().position();
+    fw.frames(1);
+    EXPECT_EQ(arrow.parent(), nullptr);
+    EXPECT_NEAR(glm::length(arrow.transform().position() - at), 0.0f, 1e-4f);
+    auto sight = [&] { return glm::normalize(arrow.transform().position() - fw.object("Camera").transform().position()); };
+    EXPECT_NEAR(glm::dot(arrow.transform().forward(), sight()), 1.0f, 1e-4f);
+    fw.object("Camera").transform().set_position(Vec3(-20, 3, 15));
+    fw.frames(1);
+    EXPECT_NEAR(glm::dot(arrow.transform().forward(), sight()), 1.0f, 1e-4f);
+    EXPECT_NEAR(arrow.transform().up().y, glm::length(Vec2(sight().x, sight().z)), 1e-4f);  // world up kept up
+    // The marker child is found without a scene setting.
+    EXPECT_EQ(fw.object("Place").get_component<DropPlace>()->marker.get(), &fw.object("Place/Marker"));
+}
+
 TEST(GoodsCenterOfMassStart, PutsTheCentreAtTheTargetScaledByTheBodysScaleThenSwitchesOff) {
     FixtureWorld fw;
     ASSERT_TRUE(fw.load(R"({"objects": [

@@ -9,6 +9,16 @@
 #include "tests/yard/cargo_world.h"
 
 namespace crane::test {
+
+// Writes down its body's velocity and its tie's stretch at every physics step.
+struct StepNote : Behaviour {
+    std::function<void()> note;
+    void on_physics_step() override {
+        if (note) note();
+    }
+};
+CRANE_CLASS(StepNote)
+
 namespace {
 
 struct Hooking : ::testing::Test {
@@ -156,7 +166,10 @@ TEST_F(Hooking, ALiftedContainerHangsAndOnceReleasedFallsUnderGravity) {
     EXPECT_NEAR(cargo->transform().position().y, 1.0f, 0.1f);  // down on the floor
 }
 
-TEST_F(Hooking, AHangingContainerStaysOnItsJointAndCalmWhileTheCraneSlewsAtFullJoystick) {
+class SlewingLoad : public Hooking, public ::testing::WithParamInterface<double> {};
+
+TEST_P(SlewingLoad, StaysOnItsJointAndCalmWhileTheCraneSlewsAtFullJoystick) {
+    const double frame = GetParam();
     lower_hook();
     ASSERT_TRUE(grabbed());
     w.main().hook_y = 9;
@@ -171,13 +184,16 @@ TEST_F(Hooking, AHangingContainerStaysOnItsJointAndCalmWhileTheCraneSlewsAtFullJ
         Vec3 v;
         float stretch;
     };
-    auto run = [&](int frames) {
+    std::vector<Sample>* notes = nullptr;
+    cargo->add_component<StepNote>().note = [&] {
+        if (notes) notes->push_back({rb.velocity(), stretch()});
+    };
+    // Samples at every step, however many a frame holds.
+    auto run = [&](double seconds) {
         std::vector<Sample> out;
-        for (int i = 0; i < frames; ++i) {
-            const long long before = w.physics().step_count();
-            w.frames(1);
-            if (w.physics().step_count() != before) out.push_back({rb.velocity(), stretch()});
-        }
+        notes = &out;
+        w.seconds(seconds, frame);
+        notes = nullptr;
         return out;
     };
     // Largest change of velocity from one step to the next, past the first few steps.
@@ -191,13 +207,14 @@ TEST_F(Hooking, AHangingContainerStaysOnItsJointAndCalmWhileTheCraneSlewsAtFullJ
     };
     const float start_angle = body.local_euler_angles().z;
     hold_knob(Vec2(full, 0));
-    const auto slewing = run(60 * 4);
-    // Full joystick: 102.4 / 50 degrees a step, some 100 degrees a second.
+    const auto slewing = run(4);
+    // Full joystick: 102.4 / 50 degrees a step, some 100 degrees a second; within a step's
+    // turn, as the knob is read once a frame.
     auto turn = [](double degrees) { return std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0); };
     EXPECT_NEAR(turn(body.local_euler_angles().z - start_angle),
-                turn(static_cast<double>(slewing.size() - 1) * full / w.main().joystickAntiSensivity), 0.05);
+                turn(static_cast<double>(slewing.size() - 1) * full / w.main().joystickAntiSensivity), 2.1);
     stick().Up();
-    const auto stopping = run(60 * 8);
+    const auto stopping = run(8);
     for (const auto* phase : {&slewing, &stopping})
         for (const Sample& s : *phase) {
             ASSERT_TRUE(std::isfinite(s.v.x) && std::isfinite(s.v.y) && std::isfinite(s.v.z));
@@ -208,16 +225,19 @@ TEST_F(Hooking, AHangingContainerStaysOnItsJointAndCalmWhileTheCraneSlewsAtFullJ
             EXPECT_LT(glm::length(s.v), 45.0f);
         }
     // The start jerks the load by 12 m/s in one step, as the crane goes from still to full
-    // speed at once; after that, no step's change differs from the last by more than the
-    // swing's own pull.
+    // speed at once, and the knob easing back brakes it in a few frames; past those, no
+    // step's change differs from the last by more than the swing's own pull.
     EXPECT_LT(worst_jitter(slewing, 5), 2.5f);
-    EXPECT_LT(worst_jitter(stopping, 5), 2.5f);
+    EXPECT_LT(worst_jitter(stopping, 20), 2.5f);
     EXPECT_TRUE(cargo_joint().is_holding());
     EXPECT_TRUE(grabbed());
     // The swing after the stop dies down; the tie is as it was.
     EXPECT_LT(glm::length(rb.velocity()), 1.0f);
     EXPECT_NEAR(stretch(), tied, 0.01f);
 }
+
+// Headless frames, one step a frame, and a slow window's two steps a frame.
+INSTANTIATE_TEST_SUITE_P(Yard, SlewingLoad, ::testing::Values(1.0 / 60.0, 0.02, 1.0 / 30.0));
 
 }  // namespace
 }  // namespace crane::test

@@ -77,18 +77,24 @@ TEST(CraneStart, ReadsTheStoreFreezesTimeMountsTheCameraAndLogsTheLevel) {
     EXPECT_EQ(m.body->local_rotation(), quat_from_euler(Vec3(-90, 0, 0)));
 }
 
-TEST(CraneStart, WithoutItsBodyOrArmItSaysSoAndDoesNothing) {
+TEST(CraneStart, WithoutItsBodyItSaysSoAndTheRestStillWorks) {
     CraneWorld w;
     std::string scene = test::crane_fixture("crane_level.json");
-    const std::string arm = R"("arm1": "Crane/Body/Arm1", )";
-    scene.erase(scene.find(arm), arm.size());
+    const std::string body = R"("body": "Crane/Body", )";
+    scene.erase(scene.find(body), body.size());
     ASSERT_TRUE(w.load(scene, "game"));
     w.frames(1);
     EXPECT_TRUE(w.log().contains(LogLevel::error, "Crane -> Main -> body OR arm1 OR arm2 are not set!"));
+    EXPECT_FLOAT_EQ(w.main().hook_y, 12.0f);
     w.main().Pause();
+    w.joystick().Down();
     w.joystick().input = Vec2(50, 0);
-    w.frames(5, 0.02);  // no crash, no turn
+    w.main().holder_slider_pressed = true;
+    w.arm_slider().set_value(1);
+    w.frames(5, 0.02);
     EXPECT_EQ(w.object("Crane/Body").transform().local_rotation(), quat_from_euler(Vec3(-90, 0, 0)));
+    EXPECT_NEAR(w.object("Crane/Body/Arm1").transform().local_euler_angles().y, 44.5f, 1e-3f) << "the arm still luffs";
+    EXPECT_NEAR(w.object("Hook").transform().position().y, 12.0f, 1e-4f);
 }
 
 TEST_F(Crane, TheJoystickSlewsTheBodyAboutItsOwnZByInputOverSensitivityEachStep) {

@@ -144,6 +144,25 @@ TEST(InputRouter, FingersAreSeparatePointers) {
     EXPECT_EQ(f.router.pointers_down(), 0u);
 }
 
+TEST(InputRouter, WithoutMultiTouchASecondFingerIsNotThere) {
+    RouterFixture f;
+    auto& ui = f.fx.world().system<ui::UiSystem>();
+    ui.set_multi_touch(false);
+    f.send(finger(SDL_FINGERDOWN, 71, 150.0f / 1280, 1.0f - 140.0f / 720));
+    f.send(finger(SDL_FINGERDOWN, 72, 1040.0f / 1280, 1.0f - 640.0f / 720));
+    EXPECT_EQ(f.router.pointers_down(), 1u);
+    EXPECT_EQ(ui.pressed_object(2), nullptr);
+    f.send(finger(SDL_FINGERMOTION, 72, 1041.0f / 1280, 1.0f - 640.0f / 720));
+    f.send(finger(SDL_FINGERUP, 72, 1041.0f / 1280, 1.0f - 640.0f / 720));
+    EXPECT_EQ(f.probe->count("PausePressed"), 0);
+    f.send(finger(SDL_FINGERUP, 71, 150.0f / 1280, 1.0f - 140.0f / 720));
+    EXPECT_EQ(f.probe->count("Clicked"), 1);
+    // Alone, a finger goes through again.
+    f.send(finger(SDL_FINGERDOWN, 73, 1040.0f / 1280, 1.0f - 640.0f / 720));
+    f.send(finger(SDL_FINGERUP, 73, 1040.0f / 1280, 1.0f - 640.0f / 720));
+    EXPECT_EQ(f.probe->count("PausePressed"), 1);
+}
+
 TEST(InputRouter, KeysHoldAxesWhileDown) {
     RouterFixture f;
     InputAxes& axes = f.fx.world().axes();
