@@ -115,7 +115,12 @@ TEST_F(WindowYard, TheScreenshotShowsTheCraneTheContainerTheDropPlaceAndTheContr
     const Vec3 red = pixel(img, projected(mesh_centre(*load)));
     EXPECT_TRUE(reddish(red)) << "the container at its projected middle: " << red.r << " " << red.g << " " << red.b;
     EXPECT_FALSE(reddish(pixel(img, projected(mesh_centre(*load) + Vec3(0, 0, 6)))));
-    const Vec3 arrow = pixel(img, projected(mesh_centre(*world().find_path("DropPlaces/DP0/Marker/Arrow"))));
+    SceneObject* open_place = nullptr;
+    for (int i = 0; i < 4 && !open_place; ++i)
+        if (SceneObject* dp = world().find_path("DropPlaces/DP" + std::to_string(i)); dp && dp->active_in_hierarchy())
+            open_place = dp;
+    ASSERT_NE(open_place, nullptr) << "no drop place shown";
+    const Vec3 arrow = pixel(img, projected(mesh_centre(*world().find_path(open_place->path() + "/Marker/Arrow"))));
     EXPECT_TRUE(greenish(arrow)) << "the drop place's arrow: " << arrow.r << " " << arrow.g << " " << arrow.b;
 
     // The crane's yellow mast and boom.

@@ -68,10 +68,10 @@ TEST_P(YardAutopilot, WinsEveryLevelOfTheLocationThroughTheMenu) {
     EXPECT_EQ(complaint_lines(r.output), "");
 }
 
-// Levels and the containers their rows take: a stack of 4 + 3 + 2 + 1, a quay of four
+// Levels and the containers their rows take: a stack of 2 + 2, 3, 2, 1, a quay of four
 // pairs, a wall of four courses of two, a tower of five, a block of four pairs.
 INSTANTIATE_TEST_SUITE_P(Locations, YardAutopilot,
-                         ::testing::Values(LocationCase{"0", 4, 10}, LocationCase{"1", 4, 8}, LocationCase{"2", 4, 8},
+                         ::testing::Values(LocationCase{"0", 5, 10}, LocationCase{"1", 4, 8}, LocationCase{"2", 4, 8},
                                            LocationCase{"3", 5, 5}, LocationCase{"4", 4, 8}),
                          [](const ::testing::TestParamInfo<LocationCase>& p) {
                              return std::string("yard_location_") + p.param.location;
@@ -116,6 +116,12 @@ TEST(YardScripts, ACarelessSwingThroughTheCratesLosesTheFirstLevel) {
 TEST(YardScripts, ANewPlayerWinsTheFirstLevelAndComesBackToTheLevelsPage) {
     const ProcessResult r = run_crane({"--game", "yard", "--headless", "--data-dir", fresh_temp_dir("yard-first"),
                                        "--script", script("yard_first_level.txt")});
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST(YardScripts, ThePausePanelResumesRestartsAndLeadsToTheMenu) {
+    const ProcessResult r = run_crane({"--game", "yard", "--headless", "--data-dir", fresh_temp_dir("yard-pause"),
+                                       "--script", script("yard_pause_panel.txt")});
     EXPECT_EQ(r.status, 0) << r.output;
 }
 

@@ -70,12 +70,14 @@ protected:
 };
 
 TEST_F(YardSession, TheDepotsLastLevelLeadsOnToThePortsFirst) {
-    won_before(0, 3);
-    start_level(0, 3);
+    const int last = pref("LevelCount0") - 1;
+    ASSERT_EQ(last, 4);
+    won_before(0, last);
+    start_level(0, last);
     win_with_the_pilot();
-    EXPECT_EQ(pref("lvl0_3"), 3);
-    EXPECT_EQ(pref("LevelEnded0"), 3);
-    EXPECT_EQ(pref("LevelCurrent0"), 4);
+    EXPECT_EQ(pref("lvl0_" + std::to_string(last)), 3);
+    EXPECT_EQ(pref("LevelEnded0"), last);
+    EXPECT_EQ(pref("LevelCurrent0"), last + 1);
     press("UI/WinPanel/NextButton");
     frames(2);
     ASSERT_EQ(w().scene_name(), "game");
@@ -87,22 +89,23 @@ TEST_F(YardSession, TheDepotsLastLevelLeadsOnToThePortsFirst) {
     const Vec3 crane = w().find_path("Crane")->transform().position();
     const Vec3 stand = w().find_path("Sites/Port/CraneStand")->transform().position();
     EXPECT_LT(glm::length(crane - stand), 0.01f);
-    for (int part = 0; part < 4; ++part)
+    for (int part = 0; part <= last; ++part)
         EXPECT_TRUE(w().find_path("Sites/Depot/Structure/Part" + std::to_string(part))->active_in_hierarchy()) << part;
     EXPECT_FALSE(w().find_path("Sites/Port/Structure/Part0")->active_in_hierarchy());
 }
 
 TEST_F(YardSession, TheLastLevelOfTheLastLocationLeadsBackToTheLevelsPage) {
-    for (int l = 0; l < 4; ++l) won_before(l, l == 3 ? 5 : 4);
-    won_before(4, 3);
-    start_level(4, 3);
+    for (int l = 0; l < 4; ++l) won_before(l, pref("LevelCount" + std::to_string(l)));
+    const int last = pref("LevelCount4") - 1;
+    won_before(4, last);
+    start_level(4, last);
     win_with_the_pilot();
     press("UI/WinPanel/NextButton");
     frames(3);
     ASSERT_EQ(w().scene_name(), "menu");
     EXPECT_TRUE(w().find_path("UI/LevelsPage")->active_in_hierarchy());
     EXPECT_EQ(pref("Location"), 4);
-    EXPECT_EQ(pref("LevelEnded4"), 3);
+    EXPECT_EQ(pref("LevelEnded4"), last);
     EXPECT_EQ(pref("levels"), 0);
 }
 

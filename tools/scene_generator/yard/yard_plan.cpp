@@ -25,7 +25,8 @@ std::vector<Site> sites() {
     std::vector<Site> s;
     s.push_back({"Depot", "Depot", {0, 0, 0}, 0, 0, "Concrete",
                  {{"CrateStack", {-10.5, 0, 8.5}, {2.6, 5, 2.6}, 20, "CratesWood"}},
-                 {part(0, {-3.9, 0, 13}, "Lift each container over the crates and set it on the green place."),
+                 {part(2, {-9.1, 0, 13}, "Lift each container over the crates and set it on the green place."),
+                  part(2, {-3.9, 0, 13}, "Finish the stack's bottom row beside the first two."),
                   part(1, {-3.9, h, 13}, "Build the second step of the stack on top of the first."),
                   part(2, {-3.9, 2 * h, 13}, "Two more on top: mind the crates on the way."),
                   part(3, {-3.9, 3 * h, 13}, "Crown the stack with the last container.")}});

@@ -3,7 +3,7 @@
 namespace scenegen::yard {
 
 // The containers' looks, also the names of the templates the drop places spawn.
-const char* const container_looks[row_places] = {"ContainerRed", "ContainerBlue", "ContainerGreen",
+const char* const container_looks[row_places] = {"ContainerGreen", "ContainerBlue", "ContainerRed",
                                                  "ContainerOrange"};
 
 namespace {
