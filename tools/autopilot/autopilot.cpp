@@ -21,6 +21,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 #include "tools/autopilot/crane_pilot.h"
+#include "tools/autopilot/yard_autopilot.h"
 
 namespace crane {
 namespace {
@@ -138,6 +139,7 @@ Outcome play_level(const AutopilotDrive& s) {
 }  // namespace
 
 int run_autopilot(const AutopilotDrive& session, const std::string& spec) {
+    if (is_yard_menu(session)) return run_yard_autopilot(session, spec);
     std::vector<LevelId> todo;
     const bool all = spec == "all";
     std::optional<int> only_location;

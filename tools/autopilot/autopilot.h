@@ -1,5 +1,6 @@
 #pragma once
-// Plays bridge levels through the virtual axes alone, as a player would.
+// Plays bridge levels through the virtual axes alone, as a player would; started from a
+// crane-yard menu, plays yard levels through that menu and the on-screen controls.
 #include <functional>
 #include <string>
 
@@ -15,8 +16,8 @@ struct AutopilotDrive {
     double frame_seconds = 1.0 / 60.0;
 };
 
-// spec: "all" or "L:B:V". Returns the exit status: 0 only when every level was won,
-// 2 for a malformed spec.
+// spec: "all" or "L:B:V" for bridges; "all", "L" or "L:V" for the yard. Returns the exit
+// status: 0 only when every level was won, 2 for a malformed spec.
 int run_autopilot(const AutopilotDrive& drive, const std::string& spec);
 
 }  // namespace crane

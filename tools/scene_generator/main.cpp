@@ -1,6 +1,6 @@
 // Writes the game's generated asset files under an assets folder, or with --check tells
 // whether the committed ones still equal what this program makes. Each game mode has
-// its own part (bridge/; the crane yard's comes beside it) returning its files.
+// its own part (bridge/, yard/) returning its files.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/scene_generator/bridge/bridge_files.h"
+#include "tools/scene_generator/yard/yard_files.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     if (assets.empty()) return usage();
 
     using ModeFiles = std::map<std::string, std::string> (*)();
-    const ModeFiles modes[] = {scenegen::bridge_files};
+    const ModeFiles modes[] = {scenegen::bridge_files, scenegen::yard_files};
     std::map<std::string, std::string> files;
     try {
         for (ModeFiles mode : modes) files.merge(mode());

@@ -1,0 +1,144 @@
+// The depot's first yard level in a real window under a virtual display, chosen through
+// the yard menu: the screenshot shows the crane, the waiting container, the drop place's
+// marker and the on-screen controls where the scene puts them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/game_profile.h"
+#include "engine/core/mesh_renderer.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera_view.h"
+#include "engine/render/game_view.h"
+#include "engine/render/image_file.h"
+#include "engine/ui/rect_box.h"
+#include "engine/ui/ui_system.h"
+#include "tools/virtual_display/xvfb_display.h"
+#include "tests/harness/fixture_world.h"
+#include "tests/harness/run_process.h"
+#include "tests/harness/test_paths.h"
+
+namespace crane {
+namespace {
+
+using render::RgbaImage;
+
+Vec3 pixel(const RgbaImage& img, Vec2 screen) {
+    // Engine screen rows run up from the bottom; the picture's run down from the top.
+    const int x = static_cast<int>(screen.x), y = img.height - 1 - static_cast<int>(screen.y);
+    const bool inside = x >= 0 && x < img.width && y >= 0 && y < img.height;
+    EXPECT_TRUE(inside) << "(" << screen.x << ", " << screen.y << ") is off the screen";
+    if (!inside) return {};
+    const uint8_t* p = img.at(x, y);
+    return Vec3(p[0], p[1], p[2]);
+}
+
+bool reddish(Vec3 c) { return c.r > 110 && c.r > c.g * 2.0f && c.r > c.b * 2.0f; }
+bool greenish(Vec3 c) { return c.g > 90 && c.g > c.r * 1.5f && c.g > c.b * 1.5f; }
+// The crane's yellow, lit or in the shade of its own boom: red and green well over blue.
+bool yellowish(Vec3 c) { return c.r > 50 && c.g > 40 && c.b < c.g * 0.5f && c.r > c.b * 2.0f; }
+bool light_panel(Vec3 c) { return c.r > 170 && c.g > 170 && c.b > 170; }
+
+Vec3 mesh_centre(const SceneObject& o) {
+    const auto* r = o.get_component<MeshRenderer>();
+    const Vec3 local = r ? (r->bounds_min() + r->bounds_max()) * 0.5f : Vec3(0);
+    return Vec3(o.transform().world_matrix() * Vec4(local, 1.0f));
+}
+
+class WindowYard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+        test::use_software_rendering();
+        std::string error;
+        ASSERT_TRUE(display_.start(error)) << error;
+        auto profile = load_game_profile("yard", test::source_dir() / "assets");
+        ASSERT_TRUE(profile.ok) << profile.error;
+        World& w = world();
+        w.set_profile(std::move(profile.profile));
+        w.system<PhysicsWorld>();
+        view_ = std::make_unique<render::GameView>(w, w.profile().assets_dir);
+        ASSERT_TRUE(view_->open(render::WindowSettings{}, true, error)) << error;
+        const LoadResult loaded = w.load_scene_now(0);
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        view_->frame();
+        // Through the menu's pages to the depot's first level.
+        for (const char* b : {"UI/MainPage/Play", "UI/CountryPage/Country0", "UI/LocationsPage/Location0",
+                              "UI/LevelsPage/Level0"}) {
+            const auto r = w.system<ui::UiSystem>().press_button(b);
+            ASSERT_TRUE(r.ok) << r.reason;
+            view_->frame();
+        }
+        for (int i = 0; i < 3; ++i) view_->frame();
+        ASSERT_EQ(w.scene_name(), "game");
+        const auto r = w.system<ui::UiSystem>().press_button("UI/Tutorials/L0V0/StartButton");
+        ASSERT_TRUE(r.ok) << r.reason;
+        for (int i = 0; i < 20; ++i) view_->frame();
+    }
+    void TearDown() override { view_.reset(); }
+    World& world() { return fx_.world(); }
+
+    RgbaImage screenshot() {
+        const std::string file = test::fresh_temp_dir("window-yard") + "/shot.png";
+        std::string why;
+        EXPECT_TRUE(view_->screenshot(file, why)) << why;
+        auto img = render::read_image(file, why);
+        EXPECT_TRUE(img.has_value()) << why;
+        return img ? *img : RgbaImage{};
+    }
+    Vec2 projected(const Vec3& p) {
+        float depth = 0;
+        const Vec2 s = render::CameraView::of(world(), world().screen_width(), world().screen_height()).project(p, &depth);
+        EXPECT_GT(depth, 0.0f) << "behind the camera";
+        return s;
+    }
+    ui::ScreenRect rect_of(const std::string& path) {
+        const SceneObject* o = world().find_path(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? o->get_component<ui::RectBox>()->screen_rect() : ui::ScreenRect{};
+    }
+
+    test::XvfbDisplay display_;
+    test::FixtureWorld fx_;
+    std::unique_ptr<render::GameView> view_;
+};
+
+TEST_F(WindowYard, TheScreenshotShowsTheCraneTheContainerTheDropPlaceAndTheControls) {
+    const RgbaImage img = screenshot();
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
+
+    // The red container waiting under the hook, and the green pad where it goes.
+    SceneObject* load = world().find_with_tag("Container");
+    ASSERT_NE(load, nullptr);
+    const Vec3 red = pixel(img, projected(mesh_centre(*load)));
+    EXPECT_TRUE(reddish(red)) << "the container at its projected middle: " << red.r << " " << red.g << " " << red.b;
+    EXPECT_FALSE(reddish(pixel(img, projected(mesh_centre(*load) + Vec3(0, 0, 6)))));
+    SceneObject* open_place = nullptr;
+    for (int i = 0; i < 4 && !open_place; ++i)
+        if (SceneObject* dp = world().find_path("DropPlaces/DP" + std::to_string(i)); dp && dp->active_in_hierarchy())
+            open_place = dp;
+    ASSERT_NE(open_place, nullptr) << "no drop place shown";
+    const Vec3 arrow = pixel(img, projected(mesh_centre(*world().find_path(open_place->path() + "/Marker/Arrow"))));
+    EXPECT_TRUE(greenish(arrow)) << "the drop place's arrow: " << arrow.r << " " << arrow.g << " " << arrow.b;
+
+    // The crane's yellow mast and boom.
+    for (const char* part : {"Crane/Mast", "Crane/Base/Body/Arm1/Boom"}) {
+        const Vec3 c = pixel(img, projected(mesh_centre(*world().find_path(part))));
+        EXPECT_TRUE(yellowish(c)) << part << ": " << c.r << " " << c.g << " " << c.b;
+    }
+
+    // The sliders' and buttons' light faces inside their dark edges, the knob's disc.
+    for (const char* control : {"Controls/ArmSlider", "Controls/HookSlider", "Controls/PauseButton", "Controls/CamButton"}) {
+        SCOPED_TRACE(control);
+        const auto rect = rect_of(control);
+        EXPECT_TRUE(light_panel(pixel(img, rect.min + Vec2(8, 8))));
+        const Vec3 edge = pixel(img, rect.min + Vec2(1, 1));
+        EXPECT_LT(edge.r + edge.g + edge.b, 300.0f) << "the dark edge";
+    }
+    EXPECT_TRUE(light_panel(pixel(img, rect_of("Controls/SlewPad/Knob").centre()))) << "the knob's disc";
+}
+
+}  // namespace
+}  // namespace crane
