@@ -1,45 +1,40 @@
 #pragma once
-// SDL's events into the world: the mouse (pointer 0) and each finger (pointers 1, 2, ...
-// in the order they land; with the UI's multi-touch off, only while no other pointer is
-// down) go to the UI dispatcher, and a press that no UI takes
-// presses the 3D object under it through the main camera; keys go through the key
-// bindings; closing the window asks the game to quit; losing focus pauses the time
-// scale (and lets every key and pointer go) until focus comes back; a new size reaches
-// the world's screen size.
-//
-// Window coordinates have the origin at the top-left with y down; the engine's screen
-// pixels have it at the bottom-left with y up.
+// Pointers and keys, in screen pixels and scancodes, into the world: the mouse (pointer
+// 0) and each finger (pointers 1, 2, ... in the order they land; with the UI's
+// multi-touch off, only while no other pointer is down) go to the UI dispatcher, and a
+// press that no UI takes presses the 3D object under it through the main camera (the
+// physics world's ray); a click the UI takes plays the click sound; keys go through the
+// key bindings; losing focus pauses the time scale (and lets every key and pointer go)
+// until focus comes back. The window's events reach it through render's window_input.h.
+#include <cstdint>
 #include <map>
 
-#include <SDL2/SDL_events.h>
+#include <SDL2/SDL_scancode.h>
 
 #include "engine/core/math.h"
-#include "engine/render/key_bindings.h"
-#include "engine/render/render_window.h"
+#include "engine/input/key_bindings.h"
 
 namespace crane {
+
 class World;
-}
-
-namespace crane::render {
-
-// A point in window coordinates (top-left origin) as engine screen pixels of a drawable
-// of the given size (bottom-left origin): pixel rows count up from the bottom, so the
-// window's top row is drawable.height - 1.
-Vec2 window_to_screen(Vec2 window_point, PixelSize window, PixelSize drawable);
-// A finger's normalised position (0..1 from the top-left) as engine screen pixels.
-Vec2 touch_to_screen(Vec2 normalised, PixelSize drawable);
 
 class InputRouter {
 public:
     InputRouter(World& world, KeyBindings bindings);
 
-    struct Requests {
-        bool toggle_fullscreen = false;
-        bool resized = false;
-    };
-    // window: the window's size in its own coordinates; drawable: in pixels.
-    Requests handle(const SDL_Event& e, PixelSize window, PixelSize drawable);
+    World& world() { return world_; }
+
+    // Screen pixels (bottom-left origin). A drag or release without its press does nothing.
+    void mouse_down(Vec2 at);
+    void mouse_drag(Vec2 at);
+    void mouse_up(Vec2 at);
+    // A finger by the device's own id.
+    void finger_down(std::int64_t finger, Vec2 at);
+    void finger_drag(std::int64_t finger, Vec2 at);
+    void finger_up(std::int64_t finger, Vec2 at);
+    // A key going down (not its repeats) and up.
+    void key_down(SDL_Scancode key);
+    void key_up(SDL_Scancode key);
 
     // Pauses (time scale 0, keys and pointers let go) or resumes with the scale it had.
     void set_focus(bool focused);
@@ -60,16 +55,15 @@ private:
     World& world_;
     KeyboardState keyboard_;
     bool mouse_down_ = false;
-    Vec2 mouse_at_{0, 0};
     struct Finger {
         int id;
         Vec2 at;
     };
-    std::map<SDL_FingerID, Finger> fingers_;
+    std::map<std::int64_t, Finger> fingers_;
     bool focus_paused_ = false;
     double focus_saved_scale_ = 1;
     bool key_paused_ = false;
     double key_saved_scale_ = 1;
 };
 
-}  // namespace crane::render
+}  // namespace crane
