@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
+
 namespace crane {
 
 struct ScriptCommand {
@@ -21,10 +23,9 @@ struct Script {
     std::vector<ScriptCommand> commands;
 };
 
-struct ScriptParse {
-    bool ok = false;
+// error: "file:line: what is wrong".
+struct ScriptParse : Result {
     Script script;
-    std::string error;  // "file:line: what is wrong"
 };
 
 ScriptParse parse_script(const std::string& text, const std::string& file_name);

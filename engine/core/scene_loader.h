@@ -22,14 +22,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/result.h"
+
 namespace crane {
 
 class World;
 class SceneObject;
 
-struct BuiltScene {
-    bool ok = false;
-    std::string error;
+struct BuiltScene : Result {
     std::vector<std::unique_ptr<SceneObject>> roots;
     std::vector<std::pair<std::string, std::unique_ptr<SceneObject>>> templates;
 };

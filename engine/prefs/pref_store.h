@@ -16,14 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "engine/prefs/pref_file.h"
 
 namespace crane {
 
-struct SaveResult {
-    bool ok = false;
-    std::string error;  // empty when ok
-};
+using SaveResult = Result;
 
 // The steps of a save, named for the fault seam below.
 enum class SaveStep { create_temp, write_temp, flush_temp, keep_backup, replace, flush_folder };
