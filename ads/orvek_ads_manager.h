@@ -111,6 +111,9 @@ public:
             .operation("CreateBanner", &OrvekAdsManager::CreateBanner)
             .operation("ShowFakeAd", &OrvekAdsManager::ShowFakeAd)
             .operation("CloseFakeAd", &OrvekAdsManager::CloseFakeAd);
+        // Runtime state: not in scenes, not copied.
+        c.state(&OrvekAdsManager::adCanvasGO).state(&OrvekAdsManager::fakeAdevertButton)
+            .state(&OrvekAdsManager::fakeAdevertText);
     }
 
 private:

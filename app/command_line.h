@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/log.h"
+#include "engine/core/result.h"
 #include <string>
 #include <vector>
 
@@ -26,10 +27,8 @@ struct Options {
     bool help = false;
 };
 
-struct ParsedOptions {
-    bool ok = false;
+struct ParsedOptions : Result {
     Options options;
-    std::string error;
 };
 
 ParsedOptions parse_command_line(const std::vector<std::string>& args);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/result.h"
+
 namespace crane {
 
 // The longest run a script or the command line may ask for. Frame counts and game time
@@ -38,10 +40,9 @@ struct Script {
     std::vector<ScriptCommand> commands;
 };
 
-struct ScriptParse {
-    bool ok = false;
+// error: "file:line: what is wrong".
+struct ScriptParse : Result {
     Script script;
-    std::string error;  // "file:line: what is wrong"
 };
 
 ScriptParse parse_script(const std::string& text, const std::string& file_name);

@@ -27,7 +27,7 @@ void install_script_controls(World& world) { world.system<ui::UiSystem>(); }
 
 bool script_press(World& world, SceneObject& button, std::string& why) {
     auto r = world.system<ui::UiSystem>().press_button(button);
-    if (!r) why = r.reason;
+    if (!r.ok) why = r.error;
     return r.ok;
 }
 

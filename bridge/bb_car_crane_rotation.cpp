@@ -25,6 +25,9 @@ void BB_CarCraneRotation::on_frame() {
 
 void BB_CarCraneRotation::describe(ClassBuilder<BB_CarCraneRotation>& c) {
     c.field("BaseOfCrane", &BB_CarCraneRotation::BaseOfCrane).field("ArmOfCrane", &BB_CarCraneRotation::ArmOfCrane);
+    // Its limits and its runtime state: not in scenes, not copied.
+    c.state(&BB_CarCraneRotation::LimitMax).state(&BB_CarCraneRotation::LimitMin)
+        .state(&BB_CarCraneRotation::CurrentPos);
 }
 
 }  // namespace crane

@@ -68,6 +68,9 @@ void BB_DerekCraneControls::describe(ClassBuilder<BB_DerekCraneControls>& c) {
         .field("Hook", &BB_DerekCraneControls::Hook)
         .field("x_limit_Max", &BB_DerekCraneControls::x_limit_Max)
         .field("x_limit_Min", &BB_DerekCraneControls::x_limit_Min);
+    // Runtime state: not in scenes, not copied.
+    c.state(&BB_DerekCraneControls::Moving).state(&BB_DerekCraneControls::VertHook)
+        .state(&BB_DerekCraneControls::Offset).state(&BB_DerekCraneControls::PlacedPiece);
 }
 
 }  // namespace crane

@@ -44,6 +44,9 @@ void BB_HookPosition::describe(ClassBuilder<BB_HookPosition>& c) {
     c.field("CopySource", &BB_HookPosition::CopySource)
         .field("DistanceLimitMax", &BB_HookPosition::DistanceLimitMax)
         .field("DistanceLimitMin", &BB_HookPosition::DistanceLimitMin);
+    // Runtime state: not in scenes, not copied.
+    c.state(&BB_HookPosition::Distance).state(&BB_HookPosition::Offset).state(&BB_HookPosition::PlacedPiece)
+        .state(&BB_HookPosition::oldDistance);
 }
 
 }  // namespace crane

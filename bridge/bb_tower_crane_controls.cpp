@@ -63,6 +63,11 @@ void BB_TowerCraneControls::describe(ClassBuilder<BB_TowerCraneControls>& c) {
         .field("HookBase", &BB_TowerCraneControls::HookBase)
         .field("Hook", &BB_TowerCraneControls::Hook)
         .field("HookBaseLimit", &BB_TowerCraneControls::HookBaseLimit);
+    // Its limits and its runtime state: not in scenes, not copied.
+    c.state(&BB_TowerCraneControls::HookBaseLimit_Max).state(&BB_TowerCraneControls::HookBaseLimit_Min)
+        .state(&BB_TowerCraneControls::Vert2).state(&BB_TowerCraneControls::Hor2)
+        .state(&BB_TowerCraneControls::VertHook).state(&BB_TowerCraneControls::Moving)
+        .state(&BB_TowerCraneControls::Offset).state(&BB_TowerCraneControls::PlacedPiece);
 }
 
 }  // namespace crane

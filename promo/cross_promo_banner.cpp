@@ -69,6 +69,8 @@ void CrossPromoBanner::describe(ClassBuilder<CrossPromoBanner>& c) {
         .field("uiBannerImg", &CrossPromoBanner::uiBannerImg)
         .operation("Show", &CrossPromoBanner::Show)
         .operation("BtnBanner", &CrossPromoBanner::BtnBanner);
+    // Runtime state: not in scenes, not copied.
+    c.state(&CrossPromoBanner::bannerAppURL).state(&CrossPromoBanner::tempBase);
 }
 
 ui::Canvas* CrossPromoBanner::CanvasBanner() const {

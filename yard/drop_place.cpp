@@ -33,6 +33,8 @@ void DropPlace::describe(ClassBuilder<DropPlace>& c) {
         .field("main", &DropPlace::main)
         .field("myHook", &DropPlace::myHook)
         .field("movingSpeed", &DropPlace::movingSpeed);
+    // Runtime state: not in scenes, not copied.
+    c.state(&DropPlace::goods).state(&DropPlace::isMoving).state(&DropPlace::movingCargo).state(&DropPlace::movingRb);
 }
 
 void DropPlace::on_create() {

@@ -21,6 +21,8 @@ void GoodsController::describe(ClassBuilder<GoodsController>& c) {
         .field("dropPlaces", &GoodsController::dropPlaces)
         .field("blocksPlace", &GoodsController::blocksPlace)
         .field("startPosition", &GoodsController::startPosition);
+    // Runtime state: not in scenes, not copied.
+    c.state(&GoodsController::goods);
 }
 
 GoodsController& GoodsController::Instance(World& world) {

@@ -34,6 +34,8 @@ public:
             .field("offsetX", &SwayShip::offsetX)
             .field("offsetY", &SwayShip::offsetY)
             .field("offsetZ", &SwayShip::offsetZ);
+        // Runtime state: not in scenes, not copied.
+        c.state(&SwayShip::rotation);
     }
 };
 

@@ -40,6 +40,10 @@ public:
         c.field("terrainDeformationTextureNum", &TerrainDeformer::terrainDeformationTextureNum)
             .field("terr", &TerrainDeformer::terr)
             .operation("Reset", &TerrainDeformer::Reset);
+        // Runtime state: not in scenes, not copied.
+        c.state(&TerrainDeformer::hmWidth).state(&TerrainDeformer::hmHeight).state(&TerrainDeformer::alphaMapWidth)
+            .state(&TerrainDeformer::alphaMapHeight).state(&TerrainDeformer::numOfAlphaLayers)
+            .state(&TerrainDeformer::heightMapBackup).state(&TerrainDeformer::alphaMapBackup);
     }
 
 private:

@@ -4,8 +4,9 @@
 //   struct Lamp : Behaviour {
 //       float brightness = 1.0f;
 //       void Flash();
+//       bool lit = false;  // set by the lamp itself
 //       static void describe(ClassBuilder<Lamp>& c) {
-//           c.field("brightness", &Lamp::brightness).operation("Flash", &Lamp::Flash);
+//           c.field("brightness", &Lamp::brightness).state(&Lamp::lit).operation("Flash", &Lamp::Flash);
 //       }
 //   };
 //   CRANE_CLASS(Lamp)   // in the .cpp
@@ -290,6 +291,14 @@ public:
             };
         }
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A public member kept out of scenes and out of copies on purpose: runtime state (or
+    // a constant of the class). Naming it here tells a reader, and the field-table check
+    // over the tree (tests/layout), that leaving it out of the fields is no oversight.
+    template <class M>
+    ClassBuilder& state(M C::*) {
         return *this;
     }
 

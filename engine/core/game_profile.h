@@ -8,6 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/result.h"
+
 namespace crane {
 
 struct SceneEntry {
@@ -29,10 +31,8 @@ struct GameProfile {
     int scene_index(std::string_view scene_name) const;
 };
 
-struct ProfileResult {
-    bool ok = false;
+struct ProfileResult : Result {
     GameProfile profile;
-    std::string error;
 };
 
 // NAME is looked up as assets/games/NAME.json; a path ending in .json is read as it is.

@@ -27,6 +27,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/result.h"
+
 namespace crane {
 
 inline constexpr int max_object_nesting = 256;
@@ -37,9 +39,7 @@ inline constexpr std::size_t max_scene_map_bytes = std::size_t{256} << 20;
 class World;
 class SceneObject;
 
-struct BuiltScene {
-    bool ok = false;
-    std::string error;
+struct BuiltScene : Result {
     std::vector<std::unique_ptr<SceneObject>> roots;
     std::vector<std::pair<std::string, std::unique_ptr<SceneObject>>> templates;
 };

@@ -606,7 +606,7 @@ LoadResult World::load_scene_file_now(const std::filesystem::path& file, std::st
     if (on_scene_progress) on_scene_progress(scene_name_, 1.0f);
     Log::info("Scene loaded: " + scene_name_);
     if (on_scene_loaded) on_scene_loaded(scene_name_);
-    return {};
+    return Result::success();
 }
 
 SceneObject* World::find_template(std::string_view name) const {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "engine/core/asset_ref.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_profile.h"
@@ -25,10 +26,8 @@ namespace crane {
 
 class PrefStore;
 
-struct LoadResult {
-    bool ok = true;
-    std::string error;  // "file: place: what is wrong"
-};
+// error: "file: place: what is wrong".
+using LoadResult = Result;
 
 class World {
 public:

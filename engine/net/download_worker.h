@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/picture.h"
+#include "engine/core/result.h"
 #include "engine/net/download.h"
 #include "engine/net/download_settings.h"
 
@@ -24,12 +25,10 @@ public:
         std::string url;
         DownloadSettings limits;
     };
-    struct Result {
+    struct Result : crane::Result {
         std::uint64_t id = 0;
-        bool ok = false;
         std::string text;
         std::shared_ptr<const Picture> picture;
-        std::string error;
         long http_status = 0;
     };
 

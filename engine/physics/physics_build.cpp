@@ -35,6 +35,7 @@ BuildResult<T> build(SceneObject& object, const D& def, const char* what) {
     T& c = object.add_component<T>();
     c.apply(def);
     r.component = &c;
+    r.ok = true;
     return r;
 }
 

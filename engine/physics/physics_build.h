@@ -8,6 +8,7 @@
 //   if (auto r = add_box(target, box); !r) Log::error(r.error);
 #include <string>
 
+#include "engine/core/result.h"
 #include "engine/physics/physics_defs.h"
 
 namespace crane {
@@ -23,11 +24,10 @@ class BallJoint;
 class RevoluteJoint;
 class ElasticJoint;
 
+// ok exactly when component is set.
 template <class T>
-struct BuildResult {
+struct BuildResult : Result {
     T* component = nullptr;
-    std::string error;
-    explicit operator bool() const { return component != nullptr; }
     T* operator->() const { return component; }
 };
 

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.h"
+
 namespace crane {
 
 using PrefValues = std::map<std::string, std::int32_t, std::less<>>;
@@ -30,9 +32,8 @@ std::string escape_key(std::string_view key);
 
 std::string encode(const PrefValues& values);
 
-struct Decoded {
-    bool ok = false;
-    std::string error;  // what is wrong, for the log; empty when ok
+// error: what is wrong, for the log.
+struct Decoded : Result {
     PrefValues values;
 };
 

@@ -23,14 +23,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "engine/prefs/pref_file.h"
 
 namespace crane {
 
-struct SaveResult {
-    bool ok = false;
-    std::string error;  // empty when ok
-};
+using SaveResult = Result;
 
 // Hears how a save went, on the game thread.
 using SaveDone = std::function<void(const SaveResult&)>;

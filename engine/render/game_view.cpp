@@ -65,7 +65,7 @@ void GameView::pump_events() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (ad_up && e.type == SDL_KEYDOWN && e.key.keysym.scancode != SDL_SCANCODE_F11) continue;
-        const auto r = input_.handle(e, window_.window_size(), window_.drawable_size());
+        const auto r = handle_window_event(input_, e, window_.window_size(), window_.drawable_size());
         if (r.toggle_fullscreen) window_.toggle_fullscreen();
     }
     if (auto* mixer = world_.find_system<audio::AudioMixer>()) mixer->set_paused(input_.paused_for_focus());

@@ -1,6 +1,6 @@
 #pragma once
 // A world shown in a window and played through it. Each frame pumps SDL's events into
-// the world (input_router.h), runs the world's frame, draws it and shows it:
+// the world (window_input.h), runs the world's frame, draws it and shows it:
 //   GameView view(world, assets_dir);
 //   if (!view.open(settings, error)) ...;
 //   while (!world.quit_requested()) view.frame();
@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/render/input_router.h"
+#include "engine/render/window_input.h"
 #include "engine/render/render_window.h"
 #include "engine/render/renderer.h"
 

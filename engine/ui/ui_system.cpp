@@ -218,7 +218,7 @@ UiResult UiSystem::press_button(SceneObject& object) {
     deliver(object, Kind::down, e);
     if (self) deliver(object, Kind::up, e);
     if (self) deliver(object, Kind::click, e);
-    return {};
+    return Result::success();
 }
 
 }  // namespace crane::ui

@@ -18,6 +18,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/result.h"
 #include "engine/core/world_system.h"
 #include "engine/ui/pointer_event.h"
 
@@ -32,11 +33,7 @@ namespace crane::ui {
 class Canvas;
 class EventDispatcher;
 
-struct UiResult {
-    bool ok = true;
-    std::string reason;  // why not, when !ok
-    explicit operator bool() const { return ok; }
-};
+using UiResult = Result;
 
 class UiSystem : public WorldSystem {
 public:

@@ -20,7 +20,7 @@
 #include "engine/core/mesh_renderer.h"
 #include "engine/core/world.h"
 #include "engine/render/camera_view.h"
-#include "engine/render/key_bindings.h"
+#include "engine/input/key_bindings.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "tests/engine/platform/env_guard.h"
@@ -161,14 +161,14 @@ TEST(NewPlayer, SpaceAndPPauseAndResume) {
         Play play("bridge");
         ASSERT_TRUE(play.started());
         ASSERT_TRUE(play.enter(1, 0, 0));
-        render::KeyboardState keys(render::KeyBindings::crane_defaults());
+        KeyboardState keys(KeyBindings::crane_defaults());
         World& w = play.world();
         for (int round = 0; round < 2; ++round) {
-            EXPECT_EQ(keys.key_down(key, w), render::KeyboardState::Outcome::button);
+            EXPECT_EQ(keys.key_down(key, w), KeyboardState::Outcome::button);
             keys.key_up(key, w);
             ASSERT_TRUE(play.run("frames 1\nexpect active UI/PausePanel\n"));
             EXPECT_EQ(w.time().scale, 0.0);
-            EXPECT_EQ(keys.key_down(key, w), render::KeyboardState::Outcome::button);
+            EXPECT_EQ(keys.key_down(key, w), KeyboardState::Outcome::button);
             keys.key_up(key, w);
             ASSERT_TRUE(play.run("frames 1\nexpect inactive UI/PausePanel\n"));
             EXPECT_EQ(w.time().scale, 1.0);
@@ -199,7 +199,7 @@ TEST(NewPlayer, OnlyTheControlsOfTheCranesMotionsAreShownAndSayWhatTheyDo) {
             EXPECT_EQ(play.text_of("Controls/MoveBack/Label"), "Drive back");
         }
         // The key list of the pause panel names the drive keys only where one can drive.
-        const auto lines = render::KeyBindings::crane_defaults().help_lines_for(w);
+        const auto lines = KeyBindings::crane_defaults().help_lines_for(w);
         const bool drive_keys = std::any_of(lines.begin(), lines.end(),
                                             [](const std::string& l) { return l.find("drive") != std::string::npos; });
         EXPECT_EQ(drive_keys, c.drives);

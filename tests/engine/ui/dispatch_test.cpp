@@ -222,7 +222,7 @@ TEST_F(UiRouting, ANonInteractableButtonTakesThePointerButRaisesNothing) {
 
     const ui::UiResult r = ui().press_button(fx.object("UI/Locked"));
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.reason.find("not interactable"), std::string::npos) << r.reason;
+    EXPECT_NE(r.error.find("not interactable"), std::string::npos) << r.error;
     EXPECT_TRUE(calls().empty());
 
     locked->set_interactable(true);
@@ -255,7 +255,7 @@ TEST_F(UiRouting, PressButtonActsAsAClickOrSaysWhyNot) {
         c.change();
         const ui::UiResult r = ui().press_button(c.path);
         EXPECT_FALSE(r.ok) << c.reason;
-        EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
         c.undo();
     }
     EXPECT_EQ(calls().size(), 2u);

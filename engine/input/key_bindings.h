@@ -13,11 +13,9 @@
 #include <SDL2/SDL_scancode.h>
 
 namespace crane {
+
 class World;
 class SceneObject;
-}  // namespace crane
-
-namespace crane::render {
 
 struct AxisKey {
     SDL_Scancode key;
@@ -76,4 +74,4 @@ private:
     std::vector<SDL_Scancode> held_;
 };
 
-}  // namespace crane::render
+}  // namespace crane

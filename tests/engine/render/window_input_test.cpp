@@ -1,8 +1,9 @@
 // Device input into the world without a display: SDL events built by hand go through
-// the input router to the UI, the axes, the time scale and the screen size.
+// the window's event handling and the input router to the UI, the axes, the time scale
+// and the screen size.
 #include <gtest/gtest.h>
 
-#include "engine/render/input_router.h"
+#include "engine/render/window_input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 #include "tests/engine/render/render_probe.h"
@@ -96,7 +97,7 @@ struct RouterFixture {
         fx.frames(1);
         probe = fx.object("Probe").get_component<RenderTestProbe>();
     }
-    InputRouter::Requests send(const SDL_Event& e) { return router.handle(e, size, size); }
+    WindowRequests send(const SDL_Event& e) { return handle_window_event(router, e, size, size); }
 };
 
 TEST(InputRouter, MouseClickReachesTheButtonUnderIt) {

@@ -1,4 +1,4 @@
-#include "engine/render/key_bindings.h"
+#include "engine/input/key_bindings.h"
 
 #include <algorithm>
 #include <map>
@@ -12,7 +12,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/canvas.h"
 
-namespace crane::render {
+namespace crane {
 
 KeyBindings KeyBindings::crane_defaults() {
     KeyBindings b;
@@ -144,4 +144,4 @@ void KeyboardState::release_all(World& world) {
     for (SDL_Scancode k : keys) key_up(k, world);
 }
 
-}  // namespace crane::render
+}  // namespace crane
