@@ -67,13 +67,13 @@ protected:
         for (const char* b : {"UI/MainPage/Play", "UI/CountryPage/Country0", "UI/LocationsPage/Location0",
                               "UI/LevelsPage/Level0"}) {
             const auto r = w.system<ui::UiSystem>().press_button(b);
-            ASSERT_TRUE(r.ok) << r.reason;
+            ASSERT_TRUE(r.ok) << r.error;
             view_->frame();
         }
         for (int i = 0; i < 3; ++i) view_->frame();
         ASSERT_EQ(w.scene_name(), "game");
         const auto r = w.system<ui::UiSystem>().press_button("UI/Tutorials/L0V0/StartButton");
-        ASSERT_TRUE(r.ok) << r.reason;
+        ASSERT_TRUE(r.ok) << r.error;
         for (int i = 0; i < 20; ++i) view_->frame();
     }
     void TearDown() override { view_.reset(); }

@@ -33,7 +33,7 @@ protected:
     }
     void press(const std::string& path) {
         const auto r = w().system<ui::UiSystem>().press_button(path);
-        ASSERT_TRUE(r.ok) << r.reason;
+        ASSERT_TRUE(r.ok) << r.error;
         frames(1);
     }
     // As earlier wins leave the store: every level of the location before `level` won.

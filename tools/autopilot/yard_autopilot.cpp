@@ -38,7 +38,7 @@ bool page_shown(World& w, const char* page) {
 bool press(const AutopilotDrive& s, const std::string& path, std::string& why) {
     const auto r = s.world.system<ui::UiSystem>().press_button(path);
     if (!r.ok) {
-        why = r.reason;
+        why = r.error;
         return false;
     }
     s.frame();
