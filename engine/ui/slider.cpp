@@ -22,6 +22,7 @@ void Slider::set_value(float v) {
     const float next = fit(v);
     if (next == value_) return;
     value_ = next;
+    place_handle();
     const auto handlers = handlers_;
     const Handle<Component> self(this);
     invoke_bindings(on_value_changed, *this, "on_value_changed", next);
@@ -35,12 +36,26 @@ float Slider::normalized_value() const {
     return span == 0 ? 0.0f : std::clamp((value_ - min_value) / span, 0.0f, 1.0f);
 }
 
+void Slider::place_handle() {
+    SceneObject* h = handle.get();
+    RectBox* box = h ? h->get_component<RectBox>() : nullptr;
+    if (!box) return;
+    float t = normalized_value();
+    if (direction == SliderDirection::right_to_left || direction == SliderDirection::top_to_bottom) t = 1.0f - t;
+    // Only the anchors along the track move; across it the handle keeps the scene's.
+    if (direction == SliderDirection::bottom_to_top || direction == SliderDirection::top_to_bottom)
+        box->anchor_min.y = box->anchor_max.y = t;
+    else
+        box->anchor_min.x = box->anchor_max.x = t;
+}
+
 void Slider::set_normalized_value(float t) { set_value(min_value + clamp01(t) * (max_value - min_value)); }
 
 void Slider::set_range(float min, float max) {
     min_value = min;
     max_value = max;
     set_value(value_);
+    place_handle();
 }
 
 void Slider::set_interactable(bool on) {
@@ -98,6 +113,7 @@ void Slider::describe(ClassBuilder<Slider>& c) {
         .field("on_value_changed", &Slider::on_value_changed)
         .field("on_pointer_down", &Slider::pointer_down_bindings)
         .field("on_pointer_up", &Slider::pointer_up_bindings)
+        .field("handle", &Slider::handle)
         .operation("set_value", &Slider::set_value)
         .operation("set_interactable", &Slider::set_interactable);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/ui/pointer_listener.h"
 #include "engine/ui/ui_binding.h"
 
@@ -29,11 +30,17 @@ public:
     // Scene fields "on_pointer_down" and "on_pointer_up".
     std::vector<UiBinding> pointer_down_bindings;
     std::vector<UiBinding> pointer_up_bindings;
+    // Scene field "handle": a child whose rectangle the slider moves along its track to
+    // the value, so a player sees where it stands.
+    Handle<SceneObject> handle;
 
     float value() const { return value_; }
     void set_value(float v);
     // Clamped and rounded the same, but tells no one (for restoring saved settings).
-    void set_value_silently(float v) { value_ = fit(v); }
+    void set_value_silently(float v) {
+        value_ = fit(v);
+        place_handle();
+    }
     // 0..1 from min to max.
     float normalized_value() const;
     void set_normalized_value(float t);
@@ -45,7 +52,10 @@ public:
     int add_value_handler(std::function<void(float)> handler);
     void remove_value_handler(int id);
 
-    void on_create() override { value_ = fit(value_); }
+    void on_create() override {
+        value_ = fit(value_);
+        place_handle();
+    }
     void on_disable() override { drag_count_ = 0; }
     void on_pointer_down(const PointerEvent& e) override;
     void on_pointer_up(const PointerEvent& e) override;
@@ -56,6 +66,7 @@ public:
 private:
     float fit(float v) const;
     void value_from_pointer(Vec2 screen_point);
+    void place_handle();
 
     float value_ = 0;
     int drag_count_ = 0;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/ui/rect_box.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_system.h"
 #include "tests/engine/ui/ui_probe.h"
@@ -100,6 +101,40 @@ TEST(SliderDirections, EachDirectionReadsItsOwnWay) {
                             c.direction + "\"}, " + ui_box(100, 100, 200, 200) + "]}]}]}"));
         fx.world().system<ui::UiSystem>().pointer_down(0, {150, 175});
         EXPECT_FLOAT_EQ(fx.object("UI/S").get_component<ui::Slider>()->value(), c.value) << c.direction;
+    }
+}
+
+// The handle follows the value along the track, each direction its own way, and keeps
+// the scene's anchors across it; the screen shows it after the next layout.
+TEST(SliderHandle, TheHandleStandsAtTheValueAlongTheTrack) {
+    struct Case {
+        const char* direction;
+        bool vertical;
+        float along;  // the handle's anchor along the track at value 25 of 0..100
+    } cases[] = {{"left_to_right", false, 0.25f},
+                 {"right_to_left", false, 0.75f},
+                 {"bottom_to_top", true, 0.25f},
+                 {"top_to_bottom", true, 0.75f}};
+    for (const auto& c : cases) {
+        test::FixtureWorld fx;
+        ASSERT_TRUE(fx.load(std::string(R"({"objects": [{"name": "Events", "components": [{"type": "EventDispatcher"}]},
+          {"name": "UI", "components": [{"type": "Canvas"}], "children": [
+            {"name": "S", "components": [{"type": "Slider", "max": 100, "value": 25, "handle": "UI/S/Knob",
+               "direction": ")") + c.direction + "\"}, " + ui_box(100, 100, 200, 200) + R"(],
+             "children": [{"name": "Knob", "components": [{"type": "RectBox", "anchor_min": [0.5, 0.5],
+               "anchor_max": [0.5, 0.5], "size": [20, 20]}]}]}]}]})"));
+        const auto& knob = *fx.object("UI/S/Knob").get_component<ui::RectBox>();
+        const float along = c.vertical ? knob.anchor_min.y : knob.anchor_min.x;
+        const float across = c.vertical ? knob.anchor_min.x : knob.anchor_min.y;
+        EXPECT_FLOAT_EQ(along, c.along) << c.direction;
+        EXPECT_FLOAT_EQ(across, 0.5f) << c.direction;
+        // Moved by the pointer, the handle goes with the value and shows there.
+        fx.world().system<ui::UiSystem>().pointer_down(0, {200, 200});
+        fx.frames(1);
+        EXPECT_FLOAT_EQ(c.vertical ? knob.anchor_max.y : knob.anchor_max.x, 0.5f) << c.direction;
+        const Vec2 centre = knob.screen_rect().centre();
+        EXPECT_NEAR(centre.x, 200.0f, 0.5f) << c.direction;
+        EXPECT_NEAR(centre.y, 200.0f, 0.5f) << c.direction;
     }
 }
 

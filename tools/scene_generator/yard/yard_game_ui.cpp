@@ -16,7 +16,20 @@ json slider(const std::string& name, double x, const std::string& words, const c
     sl["direction"] = "bottom_to_top";
     sl["on_pointer_down"] = json::array({main_op(down)});
     sl["on_pointer_up"] = json::array({main_op(up)});
+    // The slider moves its handle to the value, so the player sees where it stands.
+    sl["handle"] = "Controls/" + name + "/Handle";
     add_component(s, sl);
+    json handle = object("Handle");
+    json hr = component("RectBox");
+    hr["anchor_min"] = vec2(0.5, 0.5);
+    hr["anchor_max"] = vec2(0.5, 0.5);
+    hr["size"] = vec2(90, 40);
+    add_component(handle, hr);
+    json hi = component("Image");
+    hi["sprite"] = "JoystickKnob";
+    hi["raycast_target"] = false;  // the track under it takes the drag
+    add_component(handle, hi);
+    add_child(s, handle);
     json words_label = label(name + "Label", words, 0, 180, 140, 30, 20, top);
     add_child(s, let_pointer_through(words_label));
     return s;
