@@ -27,6 +27,7 @@ namespace crane::render {
 struct BatchKey {
     MeshShape shape = MeshShape::box;
     int capsule_ratio_x20 = 20;  // capsules: height / width in twentieths
+    uint32_t model = 0;          // models: ModelShape::packed()
     uint32_t texture = 0;        // a texture slot, 0 for plain white
     bool transparent = false;    // drawn after the solid ones, blended, far to near
     bool casts_shadows = true;

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/heightfield_terrain.h"
 #include "engine/render/mesh_builder.h"
+#include "engine/render/model_builder.h"
 #include "engine/render/terrain_look.h"
 #include "engine/render/texture_library.h"
 
@@ -265,10 +266,12 @@ bool SceneRenderer::init(std::string& error) {
 }
 
 const SceneRenderer::GpuMesh& SceneRenderer::mesh_for(const BatchKey& key) {
-    const std::pair<int, int> id(static_cast<int>(key.shape), key.shape == MeshShape::capsule ? key.capsule_ratio_x20 : 0);
+    const std::pair<int, uint32_t> id(static_cast<int>(key.shape),
+                                      key.shape == MeshShape::capsule ? static_cast<uint32_t>(key.capsule_ratio_x20) : key.model);
     auto it = meshes_.find(id);
     if (it != meshes_.end()) return it->second;
-    const MeshData data = build_shape(key.shape, static_cast<float>(key.capsule_ratio_x20) / 20.0f);
+    const MeshData data = is_model(key.shape) ? build_model(ModelShape::unpack(key.shape, key.model))
+                                              : build_shape(key.shape, static_cast<float>(key.capsule_ratio_x20) / 20.0f);
     GpuMesh m;
     glGenBuffers(1, &m.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);

@@ -68,7 +68,7 @@ private:
     TextureLibrary& textures_;
     ShaderProgram lit_, depth_, terrain_lit_, terrain_depth_;
     GLuint shadow_fbo_ = 0, shadow_texture_ = 0;
-    std::map<std::pair<int, int>, GpuMesh> meshes_;  // (shape, capsule ratio)
+    std::map<std::pair<int, uint32_t>, GpuMesh> meshes_;  // (shape, capsule ratio or model)
     std::map<BatchKey, GpuBatch> gpu_batches_;
     std::unordered_map<uint32_t, GpuTerrain> terrains_;  // by the terrain's track index
     std::vector<std::string> slot_names_{""};           // texture slot -> name

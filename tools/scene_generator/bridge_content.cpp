@@ -24,6 +24,8 @@ struct Piece {
     V3 bottom;  // world position of the bottom centre
     V3 size;    // world units
     std::string texture;
+    std::string model;  // the renderer's model for its kind of work; empty: a plain box
+    int model_count = 0;
 };
 
 enum class Work { piers, deck, rails, ribs, truss, pylon };
@@ -41,26 +43,27 @@ std::vector<Piece> pieces_of(Work w, double cx, double zb, const std::string& st
     switch (w) {
         case Work::piers:
             for (double y : {0.0, 3.0})
-                for (double side : {-4.0, 4.0}) out.push_back({{cx + side, y, zb}, {2, 3, 2}, stone});
+                for (double side : {-4.0, 4.0}) out.push_back({{cx + side, y, zb}, {2, 3, 2}, stone, "pier"});
             break;
         case Work::deck:
-            for (double side : {-4.0, 4.0}) out.push_back({{cx + side, 6, zb}, {8, 1, 6}, "Asphalt"});
+            for (double side : {-4.0, 4.0}) out.push_back({{cx + side, 6, zb}, {8, 1, 6}, "Asphalt", "deck", 4});
             break;
         case Work::rails:
-            for (double side : {-2.75, 2.75}) out.push_back({{cx, deck_top, zb + side}, {16, 0.8, 0.3}, "Steel"});
+            for (double side : {-2.75, 2.75}) out.push_back({{cx, deck_top, zb + side}, {16, 0.8, 0.3}, "Steel", "lattice", 16});
             break;
         case Work::ribs:
             for (int k = -2; k <= 2; ++k) {
                 const double rise = 1 + 4 * (1 - (k / 2.5) * (k / 2.5));
-                out.push_back({{cx + 3 * k, deck_top, zb - 2.6}, {0.8, rise, 0.8}, "Steel"});
+                out.push_back({{cx + 3 * k, deck_top, zb - 2.6}, {0.8, rise, 0.8}, "Steel", "lattice"});
             }
             break;
         case Work::truss:
-            for (double x : {-6.0, -2.0, 2.0, 6.0}) out.push_back({{cx + x, deck_top, zb - 2.6}, {0.5, 3, 0.5}, "Steel"});
-            out.push_back({{cx, deck_top + 3, zb - 2.6}, {16, 0.6, 0.6}, "Steel"});
+            for (double x : {-6.0, -2.0, 2.0, 6.0})
+                out.push_back({{cx + x, deck_top, zb - 2.6}, {0.5, 3, 0.5}, "Steel", "lattice", 4});
+            out.push_back({{cx, deck_top + 3, zb - 2.6}, {16, 0.6, 0.6}, "Steel", "lattice", 16});
             break;
         case Work::pylon:
-            for (double y : {0.0, 4.0, 8.0}) out.push_back({{cx, deck_top + y, zb}, {2, 4, 2}, stone});
+            for (double y : {0.0, 4.0, 8.0}) out.push_back({{cx, deck_top + y, zb}, {2, 4, 2}, stone, "pier"});
             break;
     }
     return out;
@@ -148,6 +151,7 @@ json piece_object(const std::string& name, const Piece& p, V3 parent_origin, dou
     if (own_scale != 1) o["scale"] = vec({own_scale, own_scale, own_scale});
     const V3 mesh = p.size * (1.0 / mesh_units);
     add_box(o, mesh, {0, mesh.y / 2, 0}, p.texture);
+    if (!p.model.empty()) show_as(o, p.model, p.model_count);
     return o;
 }
 
@@ -168,6 +172,7 @@ void add_views_and_camera(json& crane, const std::array<V3, 4>& view_at, const s
 json hook_body(const std::string& name, V3 local, V3 turn = {}) {
     json hook = object(name, local, turn);
     add_box(hook, {0.8, 0.6, 0.8}, {}, "Steel", false);
+    show_as(hook, "hook_block");
     json body = component("PhysicsBody");
     body["kinematic"] = true;
     body["use_gravity"] = false;
@@ -188,6 +193,7 @@ json truck_crane(const Location& loc, V3 at) {
 
     json body = object("Body", {0, 1.2, 0});
     add_box(body, {2.6, 2.4, 9}, {}, "TruckYellow", false);
+    show_as(body, "truck", 3);
     add_child(crane, body);
     json cab = object("Cab", {0, 2.9, 3.3});
     add_box(cab, {2.4, 1.6, 1.8}, {}, "TruckYellow", false);
@@ -199,6 +205,7 @@ json truck_crane(const Location& loc, V3 at) {
     json arm = object("Arm", {0, truck_pivot_up, 0}, {-truck_start_luff, 0, 90});
     json boom = object("Boom", {0, 0, truck_arm / 2});
     add_box(boom, {0.8, 0.8, truck_arm}, {}, "TruckYellow", false);
+    show_as(boom, "telescopic", 4);
     add_child(arm, boom);
     json tip = object("Tip", {0, 0, truck_arm});
     json rope = object("Rope", {}, {90 - truck_start_luff, 0, 0});
@@ -206,7 +213,8 @@ json truck_crane(const Location& loc, V3 at) {
     scaler["Hook"] = "Crane/Hook";
     scaler["multiplier"] = 0.25;
     add_component(rope, scaler);
-    add_box(rope, {0.08, 0.08, 4}, {0, 0, 2}, "Rope", false);
+    add_box(rope, {0.12, 0.12, 4}, {0, 0, 2}, "Rope", false);
+    show_as(rope, "tube");
     add_child(tip, rope);
     add_child(arm, tip);
     add_child(base, arm);
@@ -497,7 +505,7 @@ std::string mission_scene(const Location& loc) {
                 const bool left = (k / 2) % 2 == 0;
                 const double x = left ? segment_x(lo) - 10 - (k / 4) * 4 : segment_x(hi) + 10 + (k / 4) * 4;
                 const double z = bridge_z(loc, b) + (k % 2 ? 1.5 : -1.5);
-                Piece p{{x, 0, z}, {4, 7, 3}, loc.stone};
+                Piece p{{x, 0, z}, {4, 7, 3}, loc.stone, "pier", 2};
                 json o = piece_object("A" + std::to_string(n), p, {}, 1, mesh_units, built_layer);
                 inactive(o);
                 add_child(shower, o);
@@ -528,6 +536,7 @@ std::string mission_scene(const Location& loc) {
                         json o = object("Cable" + std::to_string(c), mid, {0, 0, angle});
                         inactive(o);
                         add_box(o, {len, 0.06, 0.06}, {}, "Cable", false);
+                        show_as(o, "tube");
                         add_child(cables, o);
                         cab.push_back("Cables/Cable" + std::to_string(c));
                         reqs.push_back(stars_key(loc.location, l.bridge, l.level));
@@ -908,7 +917,7 @@ std::vector<Piece> island_pieces(Work w, int b, int segment) {
         out.push_back({{island_x(b) + bridge_beside_rails + p.bottom.z, p.bottom.y + sea_level,
                         island_segment_z(segment) + p.bottom.x},
                        {p.size.z, p.size.y, p.size.x},
-                       p.texture});
+                       p.texture, p.model, p.model_count});
     return out;
 }
 
@@ -917,7 +926,7 @@ std::vector<Piece> stage_pieces(int b) {
     // Laid from the bridge's end outwards while the derrick backs towards it: highest x first.
     const double x0 = island_x(b) + bridge_beside_rails + 6 + stage_slabs * slab_width - slab_width / 2;
     for (int k = 0; k < stage_slabs; ++k)
-        out.push_back({{x0 - k * slab_width, stage_bottom, stage_z}, {slab_width, 1, slab_depth}, "Planks"});
+        out.push_back({{x0 - k * slab_width, stage_bottom, stage_z}, {slab_width, 1, slab_depth}, "Planks", "", 0});
     return out;
 }
 
@@ -1031,11 +1040,13 @@ json tower_crane(V3 at) {
     add_child(crane, bogie);
     json mast = object("Mast", {0, tower_top / 2, 0});
     add_box(mast, {1.6, tower_top, 1.6}, {}, "TowerYellow", false);
+    show_as(mast, "lattice", static_cast<int>(tower_top / 1.6));
     add_child(crane, mast);
 
     json top = object("Top", {0, tower_top, 0});
     json jib = object("Jib", {7, 0.5, 0});
     add_box(jib, {30, 1, 1.2}, {}, "TowerYellow", false);
+    show_as(jib, "lattice", 24);
     add_child(top, jib);
     json counter = object("Counterweight", {-6, 0, 0});
     add_box(counter, {2, 2, 2}, {}, "Concrete", false);
@@ -1083,9 +1094,11 @@ json derek_crane(V3 at) {
     const V3 tip = derek_hook_offset + V3{0, derek_hook_high - stage_bottom + 1.4, 0};
     json mast = object("Mast", {0, (tip.y + 2) / 2, 0});
     add_box(mast, {0.8, tip.y + 2 - 2, 0.8}, {}, "DerekRed", false);
+    show_as(mast, "lattice", static_cast<int>(tip.y / 0.8));
     add_child(derek, mast);
     json jib = object("Jib", {tip.x / 2, tip.y, tip.z / 2});
     add_box(jib, {0.6, 0.6, std::abs(tip.z) + 1}, {}, "DerekRed", false);
+    show_as(jib, "lattice", static_cast<int>((std::abs(tip.z) + 1) / 0.6));
     add_child(derek, jib);
     json rope = object("Rope", tip);
     json scaler = component("BB_DerekCraneTrosScaler");
@@ -1093,7 +1106,8 @@ json derek_crane(V3 at) {
     scaler["multiplier"] = 1;
     add_component(rope, scaler);
     // A unit length down its own y, thin enough for the scaler's cross-section.
-    add_box(rope, {0.01, 1, 0.01}, {0, -0.5, 0}, "Rope", false);
+    add_box(rope, {0.08, 1, 0.08}, {0, -0.5, 0}, "Rope", false);
+    show_as(rope, "tube");
     add_child(derek, rope);
     add_child(derek, hook_object("Hook", derek_hook_offset, {}, "Derek/Hook/CameraMount"));
     add_child(derek, object("CameraDefault", {14, 8, -8}, {20, -70, 0}));
