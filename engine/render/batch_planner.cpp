@@ -53,6 +53,8 @@ void BatchPlanner::plan(const World& world, const TextureLookup& textures, const
                                     : 20;
         if (is_model(r->mesh)) key.model = model_shape_of(*r).packed();
         key.texture = tex.slot;
+        key.water = tex.water;
+        key.highlight = tex.highlight;
         key.transparent = colour.a < 0.999f;
         key.casts_shadows = r->casts_shadows && !key.transparent;
         key.mirrored = c.mirrored;

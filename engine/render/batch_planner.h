@@ -33,6 +33,8 @@ struct BatchKey {
     bool casts_shadows = true;
     bool mirrored = false;       // negative scale: the other winding faces out
     bool moving = false;
+    bool water = false;      // moving waves
+    bool highlight = false;  // the glowing, outlined target
     auto operator<=>(const BatchKey&) const = default;
 };
 
@@ -55,6 +57,8 @@ struct Batch {
 struct TextureSlot {
     uint32_t slot = 0;
     Vec4 tint{1, 1, 1, 1};
+    bool water = false;
+    bool highlight = false;
 };
 using TextureLookup = std::function<TextureSlot(const std::string& name)>;
 

@@ -5,8 +5,13 @@
 #include "engine/core/log.h"
 #include "engine/render/image_file.h"
 #include "engine/render/name_colour.h"
+#include "engine/render/procedural_textures.h"
 
 namespace crane::render {
+
+namespace {
+constexpr int surface_size = 128;
+}
 
 TextureLibrary::TextureLibrary(std::filesystem::path assets_dir) : assets_dir_(std::move(assets_dir)) {
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -17,7 +22,8 @@ TextureLibrary::TextureLibrary(std::filesystem::path assets_dir) : assets_dir_(s
 TextureLibrary::~TextureLibrary() {
     for (auto* cache : {&textures_, &sprites_})
         for (auto& [name, info] : *cache)
-            if (info.has_image) glDeleteTextures(1, &info.texture);
+            if (info.has_image && !info.generated) glDeleteTextures(1, &info.texture);
+    for (auto& [k, t] : surfaces_) glDeleteTextures(1, &t);
     glDeleteTextures(1, &white_);
 }
 
@@ -71,7 +77,27 @@ const TextureInfo& TextureLibrary::find(std::unordered_map<std::string, TextureI
             break;
         }
     }
+    if (!info.has_image && !sprite) {
+        if (const auto surface = surface_of(name)) {
+            info.water = *surface == Surface::water;
+            if (patterns_) {
+                info.texture = surface_texture(static_cast<int>(*surface));
+                info.has_image = true;
+                info.generated = true;
+                info.width = info.height = surface_size;
+            }
+        }
+    }
     return cache.emplace(name, info).first->second;
+}
+
+GLuint TextureLibrary::surface_texture(int surface) {
+    auto [it, fresh] = surfaces_.try_emplace(surface, 0);
+    if (fresh) {
+        const auto texels = make_surface(static_cast<Surface>(surface), surface_size);
+        it->second = upload(texels.data(), surface_size, surface_size, true, true);
+    }
+    return it->second;
 }
 
 }  // namespace crane::render

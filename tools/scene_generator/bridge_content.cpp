@@ -168,6 +168,24 @@ void add_views_and_camera(json& crane, const std::array<V3, 4>& view_at, const s
     add_child(crane, camera);
 }
 
+// The scene's sun and sky, and the target's glow (the managers mark it with RedTexture).
+json scene_light(bool winter) {
+    json o = object("Light");
+    json l = component("SceneLighting");
+    l["highlight_texture"] = "RedTexture";
+    // Shade kept open, so the models' undersides still read on a small screen.
+    l["sky_ambient"] = vec({0.54, 0.60, 0.68});
+    l["ground_ambient"] = vec({0.38, 0.35, 0.31});
+    l["shadow_strength"] = 0.45;
+    if (winter) {
+        l["sun_colour"] = vec({0.95, 0.96, 1.0});
+        l["sky_colour"] = vec({0.66, 0.78, 0.92});
+        l["fog_colour"] = vec({0.80, 0.85, 0.92});
+    }
+    add_component(o, l);
+    return o;
+}
+
 // A crane's hook: a steel block moved by its crane, with the trigger that finds pieces.
 json hook_body(const std::string& name, V3 local, V3 turn = {}) {
     json hook = object(name, local, turn);
@@ -404,6 +422,7 @@ std::string mission_scene(const Location& loc) {
     json doc = {{"objects", json::array()}};
     auto& objects = doc["objects"];
     objects.push_back(events_object());
+    objects.push_back(scene_light(loc.stem == "bridge_winter"));
 
     // Mission manager.
     json mission = object("Mission");
@@ -1123,6 +1142,7 @@ std::string islands_scene() {
     json doc = {{"objects", json::array()}};
     auto& objects = doc["objects"];
     objects.push_back(events_object());
+    objects.push_back(scene_light(false));
 
     json mission = object("Mission");
     json mm = component("BB_MissionManager_Islands");
