@@ -607,6 +607,12 @@ std::string scenery_template(const std::string& name, int bridges, double spacin
 // ---------------------------------------------------------------------------------
 // The menu, the router and the profiles.
 
+// The coin left of the money, a picture the renderer draws for the sprite "Money".
+json money_sign() {
+    json sign = panel("MoneySign", -262, -40, 46, 46, "Money", top_right);
+    return let_pointer_through(sign);
+}
+
 std::string menu_scene() {
     json doc = {{"objects", json::array()}};
     auto& objects = doc["objects"];
@@ -664,6 +670,7 @@ std::string menu_scene() {
     // levels in their place); the money and the reward in the top-right corner.
     add_child(c, label("Title", "Bridge Builder", 0, -45, 600, 70, 52, top));
     add_child(c, label("MoneyText", "0", -130, -40, 220, 50, 36, top_right));
+    add_child(c, money_sign());
     add_child(c, with_caption(button("RewardButton", -130, -95, 220, 50, {menu_call("ButtonReward")}, "ButtonReward",
                                      top_right),
                               "Reward"));
