@@ -28,6 +28,11 @@ bool Renderer::init(std::string& error) {
     return ui_->init(error);
 }
 
+void Renderer::set_detailed(bool on) {
+    if (textures_) textures_->set_surface_patterns(on);
+    if (scene_) scene_->set_detailed(on);
+}
+
 FrameStats Renderer::draw(const World& world, int width, int height) {
     FrameStats stats;
     if (!scene_) return stats;

@@ -33,6 +33,10 @@ public:
     // The framebuffer as drawn (before it is shown), top row first.
     static RgbaImage read_pixels(int width, int height);
 
+    // The high graphics quality (surface patterns, filtered shadows, moving water) or the
+    // low one (plain colours, one shadow tap, still water) for slow devices.
+    void set_detailed(bool on);
+
     const FrameStats& last_stats() const { return stats_; }
     const CameraView& last_view() const { return view_; }
 

@@ -46,6 +46,14 @@ GLuint TextureLibrary::upload(const uint8_t* rgba, int width, int height, bool r
     return t;
 }
 
+void TextureLibrary::set_surface_patterns(bool on) {
+    if (on == patterns_) return;
+    patterns_ = on;
+    // Only the entries a pattern decides; pictures from files stay.
+    for (auto it = textures_.begin(); it != textures_.end();)
+        it = it->second.has_image && !it->second.generated ? std::next(it) : textures_.erase(it);
+}
+
 const TextureInfo& TextureLibrary::texture(const std::string& name) { return find(textures_, name, false); }
 const TextureInfo& TextureLibrary::sprite(const std::string& name) { return find(sprites_, name, true); }
 

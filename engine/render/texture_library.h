@@ -34,9 +34,9 @@ public:
     // Clamped at the edges: for UI images.
     const TextureInfo& sprite(const std::string& name);
     GLuint white() const { return white_; }
-    // Plain colours only, without surface patterns (the low graphics quality). Takes
-    // effect for names not yet looked up, so set it before drawing.
-    void set_surface_patterns(bool on) { patterns_ = on; }
+    // Plain colours only, without surface patterns (the low graphics quality); names
+    // already looked up are looked up again.
+    void set_surface_patterns(bool on);
 
     // RGBA rows, top row first; the caller owns the texture.
     static GLuint upload(const uint8_t* rgba, int width, int height, bool repeat, bool mipmaps);

@@ -9,6 +9,7 @@
 
 #include "engine/core/mesh_renderer.h"
 #include "engine/physics/heightfield_terrain.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/render/terrain_look.h"
 #include "engine/render/batch_planner.h"
 #include "engine/render/camera_view.h"
@@ -229,6 +230,32 @@ TEST_F(GameWindowTest, TheHighlightedTargetShowsThroughAWallInFrontOfIt) {
     // The wall well to the side of the box keeps its own colour.
     const Vec3 side = pixel(img, projected("Wall", {1.3f, 0.7f, 0}));
     EXPECT_LT(std::abs(side.r - side.g), 30.0f);
+}
+
+// The stored graphics quality: high lays a surface pattern on the grass, low leaves it
+// one plain colour of about the same shade.
+TEST_F(GameWindowTest, TheLowGraphicsQualityDrawsPlainColours) {
+    auto spread_and_mean = [&](const render::RgbaImage& img) {
+        const Vec2 at = projected("Target", {-3.0f, -0.5f, -2.5f});
+        float lo = 1e9f, hi = -1e9f, sum = 0;
+        int n = 0;
+        for (int dy = -12; dy <= 12; dy += 2)
+            for (int dx = -12; dx <= 12; dx += 2) {
+                const float g = pixel(img, at + Vec2(dx, dy)).g;
+                lo = std::min(lo, g);
+                hi = std::max(hi, g);
+                sum += g;
+                ++n;
+            }
+        return std::pair<float, float>(hi - lo, sum / static_cast<float>(n));
+    };
+    const auto [high_spread, high_mean] = spread_and_mean(screenshot());
+    world().prefs().set_int(render::GameView::graphics_quality_key, 0);
+    view_->frame();
+    const auto [low_spread, low_mean] = spread_and_mean(screenshot());
+    EXPECT_GT(high_spread, 12.0f) << "the grass pattern";
+    EXPECT_LT(low_spread, 4.0f) << "one plain green";
+    EXPECT_NEAR(low_mean, high_mean, high_mean * 0.2f) << "about the same shade either way";
 }
 
 TEST_F(GameWindowTest, AThousandBoxesTakeAFewDrawCallsAndStillFramesReuseTheShadows) {
