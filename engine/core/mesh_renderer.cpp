@@ -3,7 +3,7 @@
 #include "engine/core/class_builder.h"
 
 CRANE_ENUM_NAMES(crane::MeshShape, "none", "box", "cylinder", "plane", "sphere", "capsule", "lattice", "tube",
-                  "telescopic", "corrugated", "deck", "pier", "hook_block", "truck")
+                  "telescopic", "corrugated", "deck", "pier", "hook_block", "truck", "bucket", "ship")
 
 namespace crane {
 

@@ -16,7 +16,7 @@ class ClassBuilder;
 // colliders fitted to a renderer do not care which one it shows.
 enum class MeshShape {
     none, box, cylinder, plane, sphere, capsule,
-    lattice, tube, telescopic, corrugated, deck, pier, hook_block, truck
+    lattice, tube, telescopic, corrugated, deck, pier, hook_block, truck, bucket, ship
 };
 
 class MeshRenderer : public Component {

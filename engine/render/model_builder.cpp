@@ -219,6 +219,43 @@ void truck(MeshData& m, int axles) {
     }
 }
 
+void bucket(MeshData& m) {
+    // A skip: floor and four walls below a bail hoop to hang it by.
+    const float top = 0.1f, w = 0.06f;
+    block(m, {-0.42f, -0.5f, -0.42f}, {0.42f, -0.42f, 0.42f});
+    block(m, {-0.5f, -0.5f, -0.5f}, {-0.5f + w, top, 0.5f});
+    block(m, {0.5f - w, -0.5f, -0.5f}, {0.5f, top, 0.5f});
+    block(m, {-0.5f + w, -0.5f, -0.5f}, {0.5f - w, top, -0.5f + w});
+    block(m, {-0.5f + w, -0.5f, 0.5f - w}, {0.5f - w, top, 0.5f});
+    block(m, {-0.5f, top - 0.06f, -0.5f}, {0.5f, top, 0.5f});
+    for (float x : {-0.47f, 0.47f}) rod(m, {x, top - 0.1f, 0}, {x, 0.44f, 0}, 0.03f, 8);
+    rod(m, {-0.47f, 0.44f, 0}, {0.47f, 0.44f, 0}, 0.04f, 8);
+    rod(m, {0, 0.44f, 0}, {0, 0.5f, 0}, 0.05f, 8);
+}
+
+void ship(MeshData& m) {
+    // Along z, bow forward: a hull with a pointed bow, its deck, a bridge house aft and
+    // a funnel behind it.
+    const float deck = -0.1f, bow = 0.22f;
+    block(m, {-0.5f, -0.5f, -0.5f}, {0.5f, deck, bow});
+    // The bow: two slanted sides meeting at the stem.
+    const Vec3 stem_top(0, deck, 0.5f), stem_foot(0, -0.5f, 0.5f);
+    for (float side : {-1.0f, 1.0f}) {
+        const Vec3 a(side * 0.5f, deck, bow), b(side * 0.5f, -0.5f, bow);
+        const Vec3 n = glm::normalize(Vec3(side * (0.5f - bow), 0, 0.5f));
+        quad(m, b, stem_foot, stem_top, a, n, {1, 1});
+    }
+    quad(m, {-0.5f, deck, bow}, {0.5f, deck, bow}, stem_top, stem_top, {0, 1, 0}, {1, 1});
+    quad(m, {-0.5f, -0.5f, bow}, {0.5f, -0.5f, bow}, stem_foot, stem_foot, {0, -1, 0}, {1, 1});
+    // Bulwarks along the deck and the house with its bridge windows' overhang.
+    for (float x : {-0.5f, 0.46f}) block(m, {x, deck, -0.5f}, {x + 0.04f, deck + 0.06f, bow});
+    block(m, {-0.36f, deck, -0.46f}, {0.36f, 0.28f, -0.2f});
+    block(m, {-0.42f, 0.28f, -0.44f}, {0.42f, 0.34f, -0.16f});
+    block(m, {-0.26f, 0.34f, -0.4f}, {0.26f, 0.44f, -0.24f});
+    rod(m, {0, 0.28f, -0.48f}, {0, 0.5f, -0.48f}, 0.02f, 8);
+    rod(m, {0.2f, deck, -0.12f}, {0.2f, 0.3f, -0.12f}, 0.05f, 10);
+}
+
 // Turns a mesh built along y so its long side lies along `axis` (a cyclic swap of
 // axes, so the winding stays right).
 void turn_to(MeshData& m, int axis) {
@@ -279,7 +316,7 @@ ModelShape model_shape_of(const MeshRenderer& r) {
     // Only the kinds that run along something care which side is long.
     const bool along = r.mesh == MeshShape::lattice || r.mesh == MeshShape::tube || r.mesh == MeshShape::telescopic;
     // Decks and trucks lie flat: only their longer side across the ground counts.
-    const bool flat = r.mesh == MeshShape::deck || r.mesh == MeshShape::truck;
+    const bool flat = r.mesh == MeshShape::deck || r.mesh == MeshShape::truck || r.mesh == MeshShape::ship;
     s.long_axis = along ? long_axis_of(r.mesh_size) : flat ? (r.mesh_size.z > r.mesh_size.x ? 2 : 0) : 1;
     return s;
 }
@@ -296,11 +333,13 @@ MeshData build_model(const ModelShape& s) {
     case MeshShape::pier: pier(m, count(1, 8)); break;
     case MeshShape::hook_block: hook_block(m); break;
     case MeshShape::truck: truck(m, count(3, 8)); break;
+    case MeshShape::bucket: bucket(m); break;
+    case MeshShape::ship: ship(m); break;
     default: return build_shape(s.kind);
     }
     keep_inside(m);
-    const bool flat = s.kind == MeshShape::deck || s.kind == MeshShape::truck;
-    // Decks are built along x, trucks along z.
+    const bool flat = s.kind == MeshShape::deck || s.kind == MeshShape::truck || s.kind == MeshShape::ship;
+    // Decks are built along x, trucks and ships along z.
     if (flat) {
         if ((s.kind == MeshShape::deck) == (s.long_axis == 2)) turn_flat(m);
     } else {

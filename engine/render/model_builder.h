@@ -1,7 +1,7 @@
 #pragma once
 // Models the renderer builds from a few numbers instead of model files: lattice booms
 // and masts, ropes, telescopic booms, corrugated containers, bridge decks on girders,
-// piers, hook blocks and trucks. Each fills the unit box -0.5..0.5 like the plain
+// piers, hook blocks, trucks, buckets and ships. Each fills the unit box -0.5..0.5 like the plain
 // shapes, so a renderer's mesh_size stretches it; a model that runs along something
 // (a lattice's chords, a rope, a boom's sections) runs along the longest side of the
 // renderer's box. One mesh is built per (kind, count, thickness, long side) and shared.

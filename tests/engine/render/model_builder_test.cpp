@@ -12,7 +12,8 @@ namespace {
 
 TEST(ModelBuilder, EveryKindFitsItsBoxAndWindsOutward) {
     const MeshShape kinds[] = {MeshShape::lattice, MeshShape::tube, MeshShape::telescopic, MeshShape::corrugated,
-                               MeshShape::deck, MeshShape::pier, MeshShape::hook_block, MeshShape::truck};
+                               MeshShape::deck, MeshShape::pier, MeshShape::hook_block, MeshShape::truck,
+                               MeshShape::bucket, MeshShape::ship};
     for (MeshShape kind : kinds) {
         for (int axis = 0; axis < 3; ++axis) {
             SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(kind) << " along " << axis);
