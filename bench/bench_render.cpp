@@ -2,7 +2,8 @@
 // drawing and showing included, of two scenes: a heavy built-in one (about a thousand
 // boxes of a bridge and its piles, a crane that turns every frame, cables, ground and
 // water, a full set of on-screen controls) and the bridge game's base location as the
-// game loads it. Starts its own Xvfb. CRANE_RENDER_SHOT_HEAVY=FILE.png and
+// game loads it, each at the low graphics quality and then the high one, side by side in
+// one run. Starts its own Xvfb. CRANE_RENDER_SHOT_HEAVY=FILE.png and
 // CRANE_RENDER_SHOT_MISSION=FILE.png keep a picture of each scene's last frame.
 #include <benchmark/benchmark.h>
 
@@ -181,21 +182,31 @@ std::unique_ptr<Shown> open_mission_scene(std::string& error) {
     return s;
 }
 
-void run_frames(benchmark::State& state, Shown* shown) {
+// quality: the stored graphics quality, 1 high, 0 low; the same window and scene draw both.
+void run_frames(benchmark::State& state, Shown* shown, int quality) {
     if (!shown) {
         state.SkipWithError("no window or no scene");
         return;
     }
+    shown->world.prefs().set_int(render::GameView::graphics_quality_key, quality);
+    for (int i = 0; i < 5; ++i) shown->view->frame();  // textures looked up again, shadows redrawn
     for (auto _ : state) {
         shown->view->frame();
         glFinish();
     }
 }
 
-void BM_RenderFrameHeavyScene(benchmark::State& state) { run_frames(state, heavy.get()); }
+// Low first, then high, each scene in turn: the pair is measured side by side.
+void BM_RenderFrameHeavySceneLow(benchmark::State& state) { run_frames(state, heavy.get(), 0); }
+BENCHMARK(BM_RenderFrameHeavySceneLow)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_RenderFrameHeavyScene(benchmark::State& state) { run_frames(state, heavy.get(), 1); }
 BENCHMARK(BM_RenderFrameHeavyScene)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void BM_RenderFrameBaseMission(benchmark::State& state) { run_frames(state, mission.get()); }
+void BM_RenderFrameBaseMissionLow(benchmark::State& state) { run_frames(state, mission.get(), 0); }
+BENCHMARK(BM_RenderFrameBaseMissionLow)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_RenderFrameBaseMission(benchmark::State& state) { run_frames(state, mission.get(), 1); }
 BENCHMARK(BM_RenderFrameBaseMission)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void print_stats(const char* prefix, const Shown* shown) {
@@ -242,6 +253,14 @@ int main(int argc, char** argv) {
     }
     const double heavy = reporter.seconds("BM_RenderFrameHeavyScene");
     const double mission = reporter.seconds("BM_RenderFrameBaseMission");
+    const double heavy_low = reporter.seconds("BM_RenderFrameHeavySceneLow");
+    const double mission_low = reporter.seconds("BM_RenderFrameBaseMissionLow");
+    auto ms = [](double s) { return s < 0 ? s : s * 1e3; };
+    auto ratio = [](double high, double low) { return high < 0 || low <= 0 ? -1.0 : high / low; };
+    crane::bench::print_result("render_frame_heavy_scene_low_quality", ms(heavy_low), "ms");
+    crane::bench::print_result("render_heavy_scene_high_over_low", ratio(heavy, heavy_low), "x");
+    crane::bench::print_result("render_frame_base_mission_low_quality", ms(mission_low), "ms");
+    crane::bench::print_result("render_base_mission_high_over_low", ratio(mission, mission_low), "x");
     crane::bench::print_result("render_frame_heavy_scene", heavy < 0 ? heavy : heavy * 1e3, "ms");
     crane::print_stats("render_heavy_scene", crane::heavy.get());
     crane::bench::print_result("render_frame_base_mission", mission < 0 ? mission : mission * 1e3, "ms");

@@ -2,7 +2,8 @@
 
 #include "engine/core/class_builder.h"
 
-CRANE_ENUM_NAMES(crane::MeshShape, "none", "box", "cylinder", "plane", "sphere", "capsule")
+CRANE_ENUM_NAMES(crane::MeshShape, "none", "box", "cylinder", "plane", "sphere", "capsule", "lattice", "tube",
+                  "telescopic", "corrugated", "deck", "pier", "hook_block", "truck", "bucket", "ship")
 
 namespace crane {
 
@@ -15,7 +16,9 @@ void MeshRenderer::describe(ClassBuilder<MeshRenderer>& c) {
         .field("main_texture", &MeshRenderer::main_texture)
         .field("texture_offset", &MeshRenderer::texture_offset)
         .field("texture_scale", &MeshRenderer::texture_scale)
-        .field("casts_shadows", &MeshRenderer::casts_shadows);
+        .field("casts_shadows", &MeshRenderer::casts_shadows)
+        .field("mesh_count", &MeshRenderer::mesh_count)
+        .field("mesh_thickness", &MeshRenderer::mesh_thickness);
 }
 
 }  // namespace crane

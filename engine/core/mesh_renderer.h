@@ -11,7 +11,13 @@ namespace crane {
 template <class C>
 class ClassBuilder;
 
-enum class MeshShape { none, box, cylinder, plane, sphere, capsule };
+// The last group are models the renderer builds from a few numbers (see
+// engine/render/model_builder.h); they fill the same box as the plain shapes, so
+// colliders fitted to a renderer do not care which one it shows.
+enum class MeshShape {
+    none, box, cylinder, plane, sphere, capsule,
+    lattice, tube, telescopic, corrugated, deck, pier, hook_block, truck, bucket, ship
+};
 
 class MeshRenderer : public Component {
 public:
@@ -27,6 +33,12 @@ public:
     Vec2 texture_offset{0, 0};
     Vec2 texture_scale{1, 1};
     bool casts_shadows = true;
+    // Models only: bays of a lattice, sections of a telescopic boom, ribs of a
+    // corrugated box, girders of a deck, columns of a pier, wheel pairs of a truck
+    // (0: the model's own choice).
+    int mesh_count = 0;
+    // Models only: a member's thickness as a share of the model's width (0: its own).
+    float mesh_thickness = 0.0f;
 
     // The box that the mesh fills, in its own units (for colliders fitted to it).
     Vec3 bounds_min() const { return mesh_offset - mesh_size * 0.5f; }

@@ -8,6 +8,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/mesh_builder.h"
+#include "engine/render/model_builder.h"
 
 namespace crane::render {
 
@@ -50,7 +51,10 @@ void BatchPlanner::plan(const World& world, const TextureLookup& textures, const
         key.capsule_ratio_x20 = r->mesh == MeshShape::capsule
                                     ? static_cast<int>(capsule_ratio_step(r->mesh_size) * 20.0f + 0.5f)
                                     : 20;
+        if (is_model(r->mesh)) key.model = model_shape_of(*r).packed();
         key.texture = tex.slot;
+        key.water = tex.water;
+        key.highlight = tex.highlight;
         key.transparent = colour.a < 0.999f;
         key.casts_shadows = r->casts_shadows && !key.transparent;
         key.mirrored = c.mirrored;

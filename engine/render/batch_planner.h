@@ -27,11 +27,14 @@ namespace crane::render {
 struct BatchKey {
     MeshShape shape = MeshShape::box;
     int capsule_ratio_x20 = 20;  // capsules: height / width in twentieths
+    uint32_t model = 0;          // models: ModelShape::packed()
     uint32_t texture = 0;        // a texture slot, 0 for plain white
     bool transparent = false;    // drawn after the solid ones, blended, far to near
     bool casts_shadows = true;
     bool mirrored = false;       // negative scale: the other winding faces out
     bool moving = false;
+    bool water = false;      // moving waves
+    bool highlight = false;  // the glowing, outlined target
     auto operator<=>(const BatchKey&) const = default;
 };
 
@@ -54,6 +57,8 @@ struct Batch {
 struct TextureSlot {
     uint32_t slot = 0;
     Vec4 tint{1, 1, 1, 1};
+    bool water = false;
+    bool highlight = false;
 };
 using TextureLookup = std::function<TextureSlot(const std::string& name)>;
 

@@ -10,6 +10,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/render/simulated_ad_screen.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -88,6 +89,7 @@ void GameView::draw() {
     const PixelSize d = window_.drawable_size();
     if (d.width > 0 && d.height > 0 && (d.width != world_.screen_width() || d.height != world_.screen_height()))
         world_.set_screen_size(d.width, d.height);
+    renderer_.set_detailed(world_.prefs().get_int(graphics_quality_key, 1) != 0);
     renderer_.draw(world_, d.width, d.height);
 }
 

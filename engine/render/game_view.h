@@ -32,6 +32,9 @@ namespace crane::render {
 
 class GameView {
 public:
+    // Stored preference: 1 (or missing) the high graphics quality, 0 the low one.
+    static constexpr std::string_view graphics_quality_key = "GraphicsQuality";
+
     GameView(World& world, std::filesystem::path assets_dir, KeyBindings bindings = KeyBindings::crane_defaults());
     ~GameView();
     GameView(const GameView&) = delete;

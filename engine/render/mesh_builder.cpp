@@ -5,6 +5,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/render/model_builder.h"
+
 namespace crane::render {
 
 namespace {
@@ -151,6 +153,12 @@ MeshData build_shape(MeshShape shape, float capsule_ratio) {
     case MeshShape::sphere: return build_sphere();
     case MeshShape::capsule: return build_capsule(capsule_ratio);
     case MeshShape::none: break;
+    default: {
+        // A model with its own defaults; the renderer passes a model's numbers itself.
+        ModelShape m;
+        m.kind = shape;
+        return build_model(m);
+    }
     }
     return {};
 }

@@ -15,7 +15,7 @@ struct ColourWord {
     Vec3 rgb;
 };
 
-constexpr std::array<ColourWord, 37> colour_words{{
+constexpr std::array<ColourWord, 39> colour_words{{
     {"red", {0.85f, 0.12f, 0.10f}},     {"green", {0.18f, 0.65f, 0.20f}},   {"blue", {0.15f, 0.35f, 0.85f}},
     {"yellow", {0.95f, 0.82f, 0.15f}},  {"orange", {0.95f, 0.50f, 0.10f}},  {"white", {0.95f, 0.95f, 0.95f}},
     {"black", {0.06f, 0.06f, 0.07f}},   {"grey", {0.50f, 0.50f, 0.52f}},    {"gray", {0.50f, 0.50f, 0.52f}},
@@ -28,7 +28,7 @@ constexpr std::array<ColourWord, 37> colour_words{{
     {"stone", {0.55f, 0.54f, 0.50f}},   {"concrete", {0.66f, 0.65f, 0.62f}}, {"asphalt", {0.22f, 0.22f, 0.24f}},
     {"road", {0.25f, 0.25f, 0.27f}},    {"metal", {0.60f, 0.62f, 0.65f}},   {"steel", {0.55f, 0.58f, 0.62f}},
     {"rust", {0.55f, 0.25f, 0.12f}},    {"dirt", {0.42f, 0.32f, 0.22f}},    {"mud", {0.36f, 0.28f, 0.20f}},
-    {"brick", {0.66f, 0.30f, 0.22f}},
+    {"brick", {0.66f, 0.30f, 0.22f}},   {"rope", {0.20f, 0.20f, 0.22f}},    {"cable", {0.28f, 0.29f, 0.31f}},
 }};
 
 std::string lower(std::string_view s) {

@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/render/gl_headers.h"
 #include "engine/render/loading_panel.h"
+#include "engine/render/multisample_target.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/texture_library.h"
 #include "engine/render/ui_renderer.h"
@@ -17,6 +18,7 @@ Renderer::~Renderer() {
     // Before the textures they draw with.
     ui_.reset();
     scene_.reset();
+    msaa_.reset();
 }
 
 bool Renderer::init(std::string& error) {
@@ -24,15 +26,29 @@ bool Renderer::init(std::string& error) {
     textures_ = std::make_unique<TextureLibrary>(assets_dir_);
     scene_ = std::make_unique<SceneRenderer>(*textures_);
     ui_ = std::make_unique<UiRenderer>(*textures_);
+    msaa_ = std::make_unique<MultisampleTarget>();
     if (!scene_->init(error)) return false;
     return ui_->init(error);
+}
+
+void Renderer::set_detailed(bool on) {
+    detailed_ = on;
+    if (textures_) textures_->set_surface_patterns(on);
+    if (scene_) scene_->set_detailed(on);
 }
 
 FrameStats Renderer::draw(const World& world, int width, int height) {
     FrameStats stats;
     if (!scene_) return stats;
     view_ = CameraView::of(world, width, height);
+    // The UI is drawn after the resolve: its edges are its own.
+    const bool smooth = detailed_ && msaa_->begin(width, height, 4);
     scene_->draw(world, view_, stats);
+    if (smooth) msaa_->finish(0);
+    // The UI keeps the window's depth buffer out of it; clear what the scene left there.
+    if (smooth) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     ui_->draw(world, width, height, stats);
     stats_ = stats;
     return stats;

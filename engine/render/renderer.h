@@ -18,6 +18,7 @@ namespace crane::render {
 class TextureLibrary;
 class SceneRenderer;
 class UiRenderer;
+class MultisampleTarget;
 
 class Renderer {
 public:
@@ -33,6 +34,11 @@ public:
     // The framebuffer as drawn (before it is shown), top row first.
     static RgbaImage read_pixels(int width, int height);
 
+    // The high graphics quality (surface patterns, filtered shadows, moving water, edges
+    // smoothed by multisampling) or the
+    // low one (plain colours, one shadow tap, still water) for slow devices.
+    void set_detailed(bool on);
+
     const FrameStats& last_stats() const { return stats_; }
     const CameraView& last_view() const { return view_; }
 
@@ -41,6 +47,8 @@ private:
     std::unique_ptr<TextureLibrary> textures_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
+    std::unique_ptr<MultisampleTarget> msaa_;
+    bool detailed_ = true;
     FrameStats stats_;
     CameraView view_;
 };

@@ -19,6 +19,7 @@ LightingSettings SceneLighting::settings() const {
     s.ground_ambient = ground_ambient;
     s.sky_colour = sky_colour;
     s.fog_colour = fog_colour;
+    s.highlight_texture = highlight_texture;
     s.fog_start = fog_start;
     s.fog_end = fog_end;
     s.shadow_strength = std::clamp(shadow_strength, 0.0f, 1.0f);
@@ -50,7 +51,8 @@ void SceneLighting::describe(ClassBuilder<SceneLighting>& c) {
         .field("fog_start", &S::fog_start)
         .field("fog_end", &S::fog_end)
         .field("shadow_strength", &S::shadow_strength)
-        .field("shadow_distance", &S::shadow_distance);
+        .field("shadow_distance", &S::shadow_distance)
+        .field("highlight_texture", &S::highlight_texture);
 }
 
 }  // namespace crane::render

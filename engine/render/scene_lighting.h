@@ -8,7 +8,10 @@
 // "sky_ambient", "ground_ambient", "sky_colour", "fog_colour", "fog_start" and
 // "fog_end" (world units from the camera; fog_end <= fog_start turns fog off),
 // "shadow_strength" (0 none .. 1 black), "shadow_distance" (world units around the view
-// that cast and take shadows).
+// that cast and take shadows), "highlight_texture" (a texture name whose renderers glow
+// and pulse, outlined over whatever stands in front of them: the player's target).
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -32,6 +35,7 @@ struct LightingSettings {
     float fog_end = 900.0f;
     float shadow_strength = 0.55f;
     float shadow_distance = 120.0f;
+    std::string highlight_texture;
 
     // Unit vector the light travels along.
     Vec3 sun_direction() const;
@@ -50,6 +54,7 @@ public:
     float fog_end = LightingSettings{}.fog_end;
     float shadow_strength = LightingSettings{}.shadow_strength;
     float shadow_distance = LightingSettings{}.shadow_distance;
+    std::string highlight_texture;
 
     LightingSettings settings() const;
 

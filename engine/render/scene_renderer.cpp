@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/heightfield_terrain.h"
 #include "engine/render/mesh_builder.h"
+#include "engine/render/model_builder.h"
 #include "engine/render/terrain_look.h"
 #include "engine/render/texture_library.h"
 
@@ -28,19 +29,25 @@ layout(location = 7) in vec4 a_colour;
 layout(location = 8) in vec4 a_uv_transform;
 uniform mat4 u_view_projection;
 uniform mat4 u_light_view_projection;
+uniform float u_extrude;  // the outline's push out along the normals, world units
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_colour;
 out vec4 v_light;
+out vec3 v_box;         // the mesh position in world-sized units of the object's own axes
+out vec3 v_box_normal;
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec4 world = model * vec4(a_position, 1.0);
     mat3 m = mat3(model);
+    v_box = a_position * vec3(length(m[0]), length(m[1]), length(m[2]));
+    v_box_normal = a_normal;
     // Inverse-transpose of rotation times scale, without an inverse per vertex.
     vec3 inv_sq = vec3(1.0 / max(dot(m[0], m[0]), 1e-12), 1.0 / max(dot(m[1], m[1]), 1e-12),
                        1.0 / max(dot(m[2], m[2]), 1e-12));
     v_normal = m * (a_normal * inv_sq);
+    world.xyz += normalize(v_normal) * u_extrude;
     v_world = world.xyz;
     v_uv = a_uv * a_uv_transform.zw + a_uv_transform.xy;
     v_colour = a_colour;
@@ -61,11 +68,19 @@ uniform vec2 u_fog_range;
 uniform float u_shadow_strength;
 uniform vec3 u_camera_position;
 uniform vec2 u_shadow_bias;  // constant and slope parts, in shadow map depth
+uniform float u_soft_shadows;  // 1: four filtered taps round the point, 0: one
 float sunlit(vec4 light_clip, float slope) {
     vec3 p = light_clip.xyz / light_clip.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = u_shadow_bias.x + u_shadow_bias.y * slope;
-    return texture(u_shadow_map, vec3(p.xy, p.z - bias));
+    float z = p.z - bias;
+    if (u_soft_shadows < 0.5) return texture(u_shadow_map, vec3(p.xy, z));
+    // Each tap is itself a 2 x 2 compare, so this blurs over about four texels.
+    vec2 t = vec2(1.2 / float(textureSize(u_shadow_map, 0).x));
+    return 0.25 * (texture(u_shadow_map, vec3(p.xy + vec2(-t.x, -t.y * 0.4), z)) +
+                   texture(u_shadow_map, vec3(p.xy + vec2(t.x, t.y * 0.4), z)) +
+                   texture(u_shadow_map, vec3(p.xy + vec2(-t.x * 0.4, t.y), z)) +
+                   texture(u_shadow_map, vec3(p.xy + vec2(t.x * 0.4, -t.y), z)));
 }
 vec3 shade(vec3 base, vec3 normal, vec3 world, vec4 light_clip) {
     vec3 n = normalize(normal);
@@ -83,15 +98,87 @@ vec3 shade(vec3 base, vec3 normal, vec3 world, vec4 light_clip) {
 
 const char* const lit_fragment_main = R"(
 uniform sampler2D u_texture;
+uniform float u_box_tile;  // > 0: the texture laid on the object's faces every that many units
+uniform float u_water;     // 1: moving waves
+uniform float u_time;      // seconds
+uniform vec4 u_glow;       // rgb and strength added over the lit colour
+uniform float u_outline;   // 1: the glow's colour alone (the outline and the see-through pass)
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
 in vec4 v_light;
+in vec3 v_box;
+in vec3 v_box_normal;
+out vec4 out_colour;
+vec2 box_uv() {
+    vec3 a = abs(v_box_normal);
+    vec2 p = a.y >= a.x && a.y >= a.z ? v_box.xz : a.x >= a.z ? v_box.zy : v_box.xy;
+    return p / u_box_tile;
+}
+void main() {
+    if (u_outline > 0.5) {
+        out_colour = vec4(u_glow.rgb, u_glow.a);
+        return;
+    }
+    vec2 uv = u_box_tile > 0.0 ? box_uv() : vec2(v_uv.x, 1.0 - v_uv.y);
+    vec3 n = v_normal;
+    if (u_water > 0.5) {
+        // Two trains of waves crossing; the normal leans with their slopes.
+        vec2 p = v_world.xz;
+        float a = dot(p, vec2(0.55, 0.30)) + u_time * 1.4;
+        float b = dot(p, vec2(-0.25, 0.70)) - u_time * 1.1;
+        float c = dot(p, vec2(1.3, 1.1)) + u_time * 2.3;
+        vec2 slope = vec2(0.55, 0.30) * cos(a) * 0.18 + vec2(-0.25, 0.70) * cos(b) * 0.16 + vec2(1.3, 1.1) * cos(c) * 0.05;
+        n = vec3(-slope.x, 1.0, -slope.y);
+        uv += vec2(u_time * 0.03, u_time * 0.017);
+    }
+    vec4 base = texture(u_texture, uv) * v_colour;
+    vec3 c = shade(base.rgb, n, v_world, v_light);
+    if (u_water > 0.5) {
+        vec3 to_eye = normalize(u_camera_position - v_world);
+        vec3 h = normalize(to_eye + u_sun_direction);
+        float glint = pow(max(dot(normalize(n), h), 0.0), 80.0);
+        float fresnel = pow(1.0 - max(dot(to_eye, normalize(n)), 0.0), 4.0);
+        c = mix(c, u_fog_colour, fresnel * 0.5) + u_sun_colour * glint * 0.8;
+    }
+    c = mix(c, u_glow.rgb, u_glow.a);
+    out_colour = vec4(c, base.a);
+}
+)";
+
+// A triangle over the whole screen; the sky's colour by the direction each pixel looks.
+const char* const sky_vertex = R"(#version 300 es
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const sky_fragment = R"(#version 300 es
+precision highp float;
+uniform mat4 u_inverse_view_projection;
+uniform vec3 u_sky_colour;
+uniform vec3 u_horizon_colour;
+uniform vec3 u_sun_direction;  // towards the sun
+uniform vec3 u_sun_colour;
+uniform float u_gradient;      // 0: the sky colour alone
+in vec2 v_ndc;
 out vec4 out_colour;
 void main() {
-    vec4 base = texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y)) * v_colour;
-    out_colour = vec4(shade(base.rgb, v_normal, v_world, v_light), base.a);
+    vec4 far = u_inverse_view_projection * vec4(v_ndc, 1.0, 1.0);
+    vec4 near = u_inverse_view_projection * vec4(v_ndc, -1.0, 1.0);
+    vec3 d = normalize(far.xyz / far.w - near.xyz / near.w);
+    // Pale at the horizon, the scene's sky colour from about 25 degrees up, a little
+    // deeper overhead; the sun a bright disc in a soft halo.
+    float up = max(d.y, 0.0);
+    vec3 c = mix(u_horizon_colour, u_sky_colour, smoothstep(0.0, 0.42, up));
+    c = mix(c, u_sky_colour * vec3(0.78, 0.86, 1.0), smoothstep(0.55, 1.0, up));
+    float s = max(dot(d, u_sun_direction), 0.0);
+    c += u_sun_colour * (smoothstep(0.9994, 0.9997, s) * 1.5 + pow(s, 24.0) * 0.22);
+    out_colour = vec4(mix(u_sky_colour, c, u_gradient), 1.0);
 }
 )";
 
@@ -174,7 +261,7 @@ void main() { gl_Position = u_view_projection * vec4(a_position + u_origin, 1.0)
 // The sun's depth range: what the shadow map's 0..1 spans, in world units.
 float shadow_depth_range(const LightingSettings& l) { return l.shadow_distance * 1.5f + 400.0f; }
 
-void set_lighting(ShaderProgram& p, const LightingSettings& l, const CameraView& view) {
+void set_lighting(ShaderProgram& p, const LightingSettings& l, const CameraView& view, bool detailed) {
     // A few centimetres, more on surfaces the sun grazes.
     p.set("u_shadow_bias", Vec2(0.03f, 0.08f) / shadow_depth_range(l));
     p.set("u_sun_direction", -l.sun_direction());
@@ -184,8 +271,15 @@ void set_lighting(ShaderProgram& p, const LightingSettings& l, const CameraView&
     p.set("u_fog_colour", l.fog_colour);
     p.set("u_fog_range", Vec2(l.fog_start, l.fog_end));
     p.set("u_shadow_strength", l.shadow_strength);
+    p.set("u_soft_shadows", detailed ? 1.0f : 0.0f);
     p.set("u_camera_position", view.position);
     p.set("u_shadow_map", 1);
+}
+
+// The target's glow: red, breathing about once a second.
+Vec4 glow_at(double seconds, float strength) {
+    const float pulse = 0.5f + 0.5f * static_cast<float>(std::sin(seconds * 2.0 * pi * 1.1));
+    return Vec4(1.0f, 0.12f, 0.06f, strength * (0.15f + 0.35f * pulse));
 }
 
 uint64_t height_checksum(const float* h, int res, int grid) {
@@ -230,6 +324,7 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &t.vbo);
         glDeleteBuffers(1, &t.ibo);
     }
+    if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
     if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
     if (shadow_texture_) glDeleteTextures(1, &shadow_texture_);
 }
@@ -239,6 +334,8 @@ bool SceneRenderer::init(std::string& error) {
     if (!depth_.build(depth_vertex, depth_fragment, error)) return false;
     if (!terrain_lit_.build(terrain_vertex, fragment_source(terrain_fragment_main), error)) return false;
     if (!terrain_depth_.build(terrain_depth_vertex, depth_fragment, error)) return false;
+    if (!sky_.build(sky_vertex, sky_fragment, error)) return false;
+    glGenVertexArrays(1, &sky_vao_);
 
     glGenTextures(1, &shadow_texture_);
     glBindTexture(GL_TEXTURE_2D, shadow_texture_);
@@ -265,10 +362,12 @@ bool SceneRenderer::init(std::string& error) {
 }
 
 const SceneRenderer::GpuMesh& SceneRenderer::mesh_for(const BatchKey& key) {
-    const std::pair<int, int> id(static_cast<int>(key.shape), key.shape == MeshShape::capsule ? key.capsule_ratio_x20 : 0);
+    const std::pair<int, uint32_t> id(static_cast<int>(key.shape),
+                                      key.shape == MeshShape::capsule ? static_cast<uint32_t>(key.capsule_ratio_x20) : key.model);
     auto it = meshes_.find(id);
     if (it != meshes_.end()) return it->second;
-    const MeshData data = build_shape(key.shape, static_cast<float>(key.capsule_ratio_x20) / 20.0f);
+    const MeshData data = is_model(key.shape) ? build_model(ModelShape::unpack(key.shape, key.model))
+                                              : build_shape(key.shape, static_cast<float>(key.capsule_ratio_x20) / 20.0f);
     GpuMesh m;
     glGenBuffers(1, &m.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
@@ -347,7 +446,11 @@ void SceneRenderer::draw_batches(bool shadow_pass, FrameStats& stats) {
         if (!shadow_pass) {
             glFrontFace(b.key.mirrored ? GL_CCW : GL_CW);
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, textures_.texture(slot_names_[b.key.texture]).texture);
+            glBindTexture(GL_TEXTURE_2D, b.key.texture ? slot_textures_[b.key.texture] : textures_.white());
+            // Surface patterns are laid by the metre, the same on a bolt as on a bank.
+            lit_.set("u_box_tile", slot_patterns_[b.key.texture] ? (b.key.water ? 9.0f : 3.0f) : 0.0f);
+            lit_.set("u_water", b.key.water && detailed_ ? 1.0f : 0.0f);
+            lit_.set("u_glow", b.key.highlight ? glow_ : Vec4(0.0f));
             if (b.key.transparent) {
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -445,7 +548,7 @@ void SceneRenderer::draw_terrains(const std::vector<TerrainDraw>& list, bool sha
     p.set("u_view_projection", view_projection);
     if (!shadow_pass) {
         p.set("u_light_view_projection", light_vp);
-        set_lighting(p, light, view);
+        set_lighting(p, light, view, detailed_);
         glFrontFace(GL_CW);
     }
     for (const TerrainDraw& d : list) {
@@ -473,15 +576,22 @@ void SceneRenderer::draw_terrains(const std::vector<TerrainDraw>& list, bool sha
 void SceneRenderer::draw(const World& world, const CameraView& view, FrameStats& stats) {
     ++frame_;
     const LightingSettings light = SceneLighting::of(world);
+    glow_ = glow_at(world.time().unscaled_time, 1.0f);
     planner_.plan(
         world,
-        [this](const std::string& name) {
+        [this, &light](const std::string& name) {
             const TextureInfo& info = textures_.texture(name);
             TextureSlot s;
             s.tint = info.tint;
+            s.water = info.water;
+            s.highlight = !light.highlight_texture.empty() && name == light.highlight_texture;
             if (info.has_image) {
-                auto [it, fresh] = slots_.try_emplace(name, static_cast<uint32_t>(slot_names_.size()));
-                if (fresh) slot_names_.push_back(name);
+                // By texture, so names sharing a surface pattern batch together.
+                auto [it, fresh] = slots_.try_emplace(info.texture, static_cast<uint32_t>(slot_textures_.size()));
+                if (fresh) {
+                    slot_textures_.push_back(info.texture);
+                    slot_patterns_.push_back(info.generated);
+                }
                 s.slot = it->second;
             }
             return s;
@@ -545,6 +655,7 @@ void SceneRenderer::draw(const World& world, const CameraView& view, FrameStats&
     glViewport(0, 0, view.width, view.height);
     glClearColor(light.sky_colour.r, light.sky_colour.g, light.sky_colour.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw_sky(view, light);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glActiveTexture(GL_TEXTURE1);
@@ -555,10 +666,66 @@ void SceneRenderer::draw(const World& world, const CameraView& view, FrameStats&
     lit_.set("u_view_projection", view.view_projection);
     lit_.set("u_light_view_projection", light_vp);
     lit_.set("u_texture", 0);
-    set_lighting(lit_, light, view);
+    set_lighting(lit_, light, view, detailed_);
+    lit_.set("u_time", static_cast<float>(std::fmod(world.time().unscaled_time, 3600.0)));
+    lit_.set("u_extrude", 0.0f);
+    lit_.set("u_outline", 0.0f);
     draw_batches(false, stats);
+    draw_highlight_outline(stats);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
+}
+
+void SceneRenderer::draw_sky(const CameraView& view, const LightingSettings& light) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    sky_.use();
+    sky_.set("u_inverse_view_projection", glm::inverse(view.view_projection));
+    sky_.set("u_sky_colour", light.sky_colour);
+    sky_.set("u_horizon_colour", glm::mix(light.fog_colour, Vec3(1.0f), 0.25f));
+    sky_.set("u_sun_direction", -light.sun_direction());
+    sky_.set("u_sun_colour", light.sun_colour * light.sun_intensity);
+    sky_.set("u_gradient", 1.0f);
+    glBindVertexArray(sky_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::draw_highlight_outline(FrameStats& stats) {
+    bool any = false;
+    for (const Batch& b : planner_.batches()) any |= b.key.highlight && !b.instances.empty();
+    if (!any) return;
+    // A shell pushed out along the normals, its back faces only, rings the target; then
+    // the target again wherever something stands in front of it, so it shows through.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    lit_.set("u_outline", 1.0f);
+    for (int pass = 0; pass < 2; ++pass) {
+        lit_.set("u_extrude", pass == 0 ? 0.25f : 0.0f);
+        glCullFace(pass == 0 ? GL_FRONT : GL_BACK);
+        glDepthFunc(pass == 0 ? GL_LEQUAL : GL_GREATER);
+        const Vec4 c = pass == 0 ? Vec4(1.0f, 0.2f, 0.1f, 0.55f + glow_.a) : Vec4(1.0f, 0.1f, 0.05f, 0.45f);
+        lit_.set("u_glow", c);
+        for (const Batch& b : planner_.batches()) {
+            if (!b.key.highlight || b.instances.empty()) continue;
+            glFrontFace(b.key.mirrored ? GL_CCW : GL_CW);
+            const GpuMesh& m = mesh_for(b.key);
+            glBindVertexArray(gpu_batches_.at(b.key).vao);
+            glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.instances.size()));
+            stats.add_draw(static_cast<uint64_t>(m.index_count / 3) * b.instances.size());
+        }
+    }
+    glBindVertexArray(0);
+    glCullFace(GL_BACK);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    lit_.set("u_outline", 0.0f);
+    lit_.set("u_extrude", 0.0f);
 }
 
 }  // namespace crane::render

@@ -38,6 +38,9 @@ public:
     void draw(const World& world, const CameraView& view, FrameStats& stats);
 
     const BatchPlanner& planner() const { return planner_; }
+    // Filtered shadows and moving water (on), or plain ones for slow devices.
+    void set_detailed(bool on) { detailed_ = on; }
+    bool detailed() const { return detailed_; }
 
 private:
     struct GpuMesh {
@@ -61,18 +64,24 @@ private:
     GpuBatch& batch_for(const BatchKey& key, const Batch& batch, FrameStats& stats);
     Mat4 light_matrix(const CameraView& view, const LightingSettings& light) const;
     void draw_batches(bool shadow_pass, FrameStats& stats);
+    void draw_sky(const CameraView& view, const LightingSettings& light);
+    void draw_highlight_outline(FrameStats& stats);
     void collect_terrains(const World& world, std::vector<TerrainDraw>& out);
     void draw_terrains(const std::vector<TerrainDraw>& list, bool shadow_pass, const Mat4& view_projection,
                        const Mat4& light_vp, const LightingSettings& light, const CameraView& view, FrameStats& stats);
 
     TextureLibrary& textures_;
-    ShaderProgram lit_, depth_, terrain_lit_, terrain_depth_;
+    ShaderProgram lit_, depth_, terrain_lit_, terrain_depth_, sky_;
+    GLuint sky_vao_ = 0;
+    bool detailed_ = true;
+    Vec4 glow_{0.0f};
     GLuint shadow_fbo_ = 0, shadow_texture_ = 0;
-    std::map<std::pair<int, int>, GpuMesh> meshes_;  // (shape, capsule ratio)
+    std::map<std::pair<int, uint32_t>, GpuMesh> meshes_;  // (shape, capsule ratio or model)
     std::map<BatchKey, GpuBatch> gpu_batches_;
     std::unordered_map<uint32_t, GpuTerrain> terrains_;  // by the terrain's track index
-    std::vector<std::string> slot_names_{""};           // texture slot -> name
-    std::unordered_map<std::string, uint32_t> slots_;
+    std::vector<GLuint> slot_textures_{0};  // texture slot -> texture (0: plain white)
+    std::vector<bool> slot_patterns_{false};  // the slot's texture is a surface pattern
+    std::unordered_map<GLuint, uint32_t> slots_;
     BatchPlanner planner_;
     long long frame_ = 0;
     // What the shadow map holds, so a still scene does not draw it again.

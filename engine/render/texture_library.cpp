@@ -7,8 +7,13 @@
 #include "engine/render/image_file.h"
 #include "engine/render/name_colour.h"
 #include "engine/ui/runtime_sprites.h"
+#include "engine/render/procedural_textures.h"
 
 namespace crane::render {
+
+namespace {
+constexpr int surface_size = 128;
+}
 
 TextureLibrary::TextureLibrary(std::filesystem::path assets_dir) : assets_dir_(std::move(assets_dir)) {
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -19,7 +24,8 @@ TextureLibrary::TextureLibrary(std::filesystem::path assets_dir) : assets_dir_(s
 TextureLibrary::~TextureLibrary() {
     for (auto* cache : {&textures_, &sprites_})
         for (auto& [name, info] : *cache)
-            if (info.has_image) glDeleteTextures(1, &info.texture);
+            if (info.has_image && !info.generated) glDeleteTextures(1, &info.texture);
+    for (auto& [k, t] : surfaces_) glDeleteTextures(1, &t);
     glDeleteTextures(1, &white_);
 }
 
@@ -40,6 +46,14 @@ GLuint TextureLibrary::upload(const uint8_t* rgba, int width, int height, bool r
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
     return t;
+}
+
+void TextureLibrary::set_surface_patterns(bool on) {
+    if (on == patterns_) return;
+    patterns_ = on;
+    // Only the entries a pattern decides; pictures from files stay.
+    for (auto it = textures_.begin(); it != textures_.end();)
+        it = it->second.has_image && !it->second.generated ? std::next(it) : textures_.erase(it);
 }
 
 const TextureInfo& TextureLibrary::texture(const std::string& name) { return find(textures_, name, false); }
@@ -74,6 +88,17 @@ const TextureInfo& TextureLibrary::find(std::unordered_map<std::string, TextureI
             break;
         }
     }
+    if (!info.has_image && !sprite) {
+        if (const auto surface = surface_of(name)) {
+            info.water = *surface == Surface::water;
+            if (patterns_) {
+                info.texture = surface_texture(static_cast<int>(*surface));
+                info.has_image = true;
+                info.generated = true;
+                info.width = info.height = surface_size;
+            }
+        }
+    }
     return cache.emplace(name, info).first->second;
 }
 
@@ -96,6 +121,15 @@ const TextureInfo& TextureLibrary::runtime_sprite(const std::string& name) {
     info.width = picture->width;
     info.height = picture->height;
     return sprites_.emplace(name, info).first->second;
+}
+
+GLuint TextureLibrary::surface_texture(int surface) {
+    auto [it, fresh] = surfaces_.try_emplace(surface, 0);
+    if (fresh) {
+        const auto texels = make_surface(static_cast<Surface>(surface), surface_size);
+        it->second = upload(texels.data(), surface_size, surface_size, true, true);
+    }
+    return it->second;
 }
 
 }  // namespace crane::render

@@ -8,6 +8,7 @@
 #include "engine/input/hold_button.h"
 #include "engine/input/onscreen_joystick.h"
 #include "engine/render/loading_panel.h"
+#include "engine/render/button_icon.h"
 #include "engine/render/sprite_stand_in.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/button.h"
@@ -132,6 +133,26 @@ void UiRenderer::add_text(int sort, const Mat4& m, const std::string& text, floa
     glyphs_by_atlas_[a] += glyphs.size();
 }
 
+void UiRenderer::add_icon(int sort, const Mat4& m, ButtonIcon icon, Vec2 lo, Vec2 hi, const Vec4& colour, GLuint plain,
+                          Vec2 plain_uv, int variant) {
+    const IconTriangles t = icon_triangles(icon, variant);
+    const bool coin = icon == ButtonIcon::coin, bridge = icon == ButtonIcon::bridge;
+    const uint32_t dark = pack_colour(colour * (coin     ? Vec4(0.62f, 0.42f, 0.05f, 1.0f)
+                                                : bridge ? Vec4(0.16f, 0.40f, 0.62f, 1.0f)
+                                                         : Vec4(0.14f, 0.22f, 0.36f, 1.0f)));
+    const uint32_t light = pack_colour(colour * (coin     ? Vec4(1.0f, 0.80f, 0.20f, 1.0f)
+                                                 : bridge ? Vec4(0.66f, 0.80f, 0.95f, 1.0f)
+                                                          : Vec4(0.92f, 0.93f, 0.95f, 1.0f)));
+    const uint32_t top = bridge ? pack_colour(colour * Vec4(0.42f, 0.40f, 0.38f, 1.0f)) : dark;
+    for (const auto* list : {&t.dark, &t.light, &t.top}) {
+        const uint32_t c = list == &t.light ? light : list == &t.top ? top : dark;
+        for (std::size_t i = 0; i + 2 < list->size(); i += 3) {
+            auto at = [&](std::size_t k) { return Vec2(m * Vec4(lo + (hi - lo) * (*list)[k], 0, 1)); };
+            add_vertices(sort, plain, {{at(i), plain_uv, c}, {at(i + 1), plain_uv, c}, {at(i + 2), plain_uv, c}});
+        }
+    }
+}
+
 void UiRenderer::add_object(const SceneObject& o, int sort) {
     const ui::RectBox* box = o.get_component<ui::RectBox>();
     if (!box) return;
@@ -204,6 +225,10 @@ void UiRenderer::add_object(const SceneObject& o, int sort) {
                 star(c, r, edge);
                 star(c, r - rim, i < stand_in.stars ? lit : unlit);
             }
+        } else if (stand_in.shape == SpriteStandIn::Shape::panel && button_icon_for(image->sprite.name) == ButtonIcon::coin) {
+            add_icon(sort, m, ButtonIcon::coin, lo, hi, colour, plain, plain_uv);
+        } else if (stand_in.shape == SpriteStandIn::Shape::panel && button_icon_for(image->sprite.name) == ButtonIcon::bridge) {
+            add_icon(sort, m, ButtonIcon::bridge, lo, hi, colour, plain, plain_uv, bridge_picture_number(image->sprite.name));
         } else if (stand_in.shape == SpriteStandIn::Shape::panel) {
             // A light face inside a dark edge of about three pixels.
             const float scale = std::max(glm::length(Vec3(m[0])), 1e-3f);
@@ -212,6 +237,23 @@ void UiRenderer::add_object(const SceneObject& o, int sort) {
             add_plain(lo + Vec2(e), hi - Vec2(e), colour * Vec4(0.92f, 0.93f, 0.95f, 0.95f));
             bool has_text = false;
             for (std::size_t i = 0; i < o.child_count() && !has_text; ++i) has_text = o.child(i)->get_component<ui::Text>();
+            if (const ButtonIcon icon = button_icon_for(image->sprite.name); icon != ButtonIcon::none) {
+                // Left of the caption on a wide button, above its middle line on a square one.
+                const Vec2 size = hi - lo;
+                Vec2 at, to;
+                if (size.x > size.y * 1.8f) {
+                    const float side = size.y * 0.5f;
+                    at = {lo.x + size.x * 0.07f, lo.y + size.y * 0.25f};
+                    to = at + Vec2(side);
+                } else {
+                    const float top = hi.y - size.y * 0.08f, bottom = lo.y + size.y * 0.6f;
+                    const float side = std::min(top - bottom, size.x * 0.6f);
+                    const float cx = (lo.x + hi.x) * 0.5f;
+                    at = {cx - side * 0.5f, top - side};
+                    to = {cx + side * 0.5f, top};
+                }
+                add_icon(sort, m, icon, at, to, look(Vec4(1.0f)), plain, plain_uv);
+            }
             if (!stand_in.label.empty() && !has_text && !o.get_component<ui::Text>()) {
                 // Sized to fit: DejaVu's letters average a little over half their size across.
                 const float fit = (hi.x - lo.x) * 0.85f / (0.62f * static_cast<float>(stand_in.label.size()));

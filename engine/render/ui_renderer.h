@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/button_icon.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/frame_stats.h"
 #include "engine/render/gl_headers.h"
@@ -70,6 +71,8 @@ private:
     void add_quad(int sort, GLuint texture, const Mat4& to_screen, Vec2 lo, Vec2 hi, Vec2 uv_lo, Vec2 uv_hi,
                   const Vec4& colour);
     void add_vertices(int sort, GLuint texture, std::initializer_list<Vertex> vertices);
+    void add_icon(int sort, const Mat4& m, ButtonIcon icon, Vec2 lo, Vec2 hi, const Vec4& colour, GLuint plain,
+                  Vec2 plain_uv, int variant = 0);
     void add_text(int sort, const Mat4& to_screen, const std::string& text, float font_size, Vec2 lo, Vec2 hi,
                   ui::TextAlignment alignment, const Vec4& colour);
     const AtlasTexture* atlas_for(int pixel_size);

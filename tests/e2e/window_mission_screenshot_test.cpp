@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/game_session.h"
@@ -42,8 +43,9 @@ Vec3 pixel(const RgbaImage& img, Vec2 screen) {
 }
 
 bool reddish(Vec3 c) { return c.r > 110 && c.r > c.g * 2.0f && c.r > c.b * 2.0f; }
-// The truck's yellow, lit or in shade: red and green well above blue.
-bool yellowish(Vec3 c) { return c.r > 90 && c.g > 70 && c.b < c.g * 0.6f && c.r > c.b * 1.8f; }
+// The truck's yellow, lit or in shade (the truck's body shades its own chassis): red
+// and green well above blue.
+bool yellowish(Vec3 c) { return c.r > 70 && c.g > 60 && c.b < c.g * 0.6f && c.r > c.b * 1.8f; }
 // A stand-in control's light face, a little blue of grey.
 bool light_panel(Vec3 c) { return c.r > 170 && c.g > 170 && c.b > 170; }
 
@@ -168,11 +170,13 @@ TEST_F(WindowMission, TheScreenshotShowsTheTargetTheCraneAndTheControls) {
 
     // The truck's body and cab; the camera looks past them, so at least one shows.
     int crane_parts = 0;
+    std::ostringstream seen;
     for (const char* part : {"Crane/Body", "Crane/Cab"}) {
         const Vec3 c = pixel(img, projected(mesh_centre(*world().find_path(part))));
         crane_parts += yellowish(c);
+        seen << part << " " << c.r << " " << c.g << " " << c.b << "; ";
     }
-    EXPECT_GT(crane_parts, 0) << "the crane's yellow where its body and cab project";
+    EXPECT_GT(crane_parts, 0) << "the crane's yellow where its body and cab project: " << seen.str();
 
     // The free piece the tutorial asks to touch: on the screen, below the tutorial's band
     // at the top, and drawn (not the sky's blue).

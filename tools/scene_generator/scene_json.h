@@ -64,6 +64,18 @@ inline void add_box(json& o, V3 mesh_size, V3 mesh_centre, const std::string& te
     }
 }
 
+// Shows the object's last mesh as one of the renderer's models (see
+// engine/render/model_builder.h); its box and collider stay as they are.
+inline void show_as(json& o, const std::string& model, int count = 0, double thickness = 0) {
+    for (auto it = o["components"].rbegin(); it != o["components"].rend(); ++it) {
+        if ((*it)["type"] != "MeshRenderer") continue;
+        (*it)["mesh"] = model;
+        if (count) (*it)["mesh_count"] = count;
+        if (thickness != 0) (*it)["mesh_thickness"] = thickness;
+        return;
+    }
+}
+
 // --- user interface, in canvas pixels ---
 // A child box is placed from a point of its parent's box (by default the bottom-left
 // corner), so a child of a button is placed from the button, not from the screen.

@@ -9,6 +9,7 @@
 
 #include "engine/core/mesh_renderer.h"
 #include "engine/physics/heightfield_terrain.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/render/terrain_look.h"
 #include "engine/render/batch_planner.h"
 #include "engine/render/camera_view.h"
@@ -176,12 +177,16 @@ TEST_F(GameWindowTest, ScreenshotShowsTheSceneWhereItIs) {
         for (int dx = -15; dx <= 15; dx += 3) magenta += magentaish(pixel(img, crate + Vec2(dx, dy)));
     EXPECT_GT(magenta, 10);
     EXPECT_TRUE(greenish(pixel(img, projected("Target", {-2.5f, -0.5f, -2.0f})))) << "grass in front of the box";
-    // The sky's tint above the horizon.
+    // The sky's tint above the horizon, paling towards it: between the fog's colour and
+    // the sky's, and blue.
     const Vec3 sky = pixel(img, {640, 715});
     const Vec3 want = render::LightingSettings{}.sky_colour * 255.0f;
-    EXPECT_NEAR(sky.r, want.r, 3);
-    EXPECT_NEAR(sky.g, want.g, 3);
-    EXPECT_NEAR(sky.b, want.b, 3);
+    const Vec3 pale = glm::mix(render::LightingSettings{}.fog_colour, Vec3(1.0f), 0.25f) * 255.0f;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_GE(sky[k], std::min(want[k], pale[k]) - 3) << "channel " << k;
+        EXPECT_LE(sky[k], std::max(want[k], pale[k]) + 3) << "channel " << k;
+    }
+    EXPECT_GT(sky.b, sky.r + 20);
 
     // The pole's shadow falls where the sun's rays past it meet the ground.
     const Vec3 d = render::LightingSettings{}.sun_direction();
@@ -200,6 +205,57 @@ TEST_F(GameWindowTest, ScreenshotShowsTheSceneWhereItIs) {
     for (int dy = -25; dy <= 25; ++dy)
         for (int dx = -40; dx <= 40; ++dx) white += brightness(pixel(img, go + Vec2(dx, dy))) > 700;
     EXPECT_GT(white, 150) << "the label's letters";
+}
+
+// The scene's highlight texture marks a target a player must find from any camera: it
+// glows, a red ring stands round it and it shows through what stands in front of it.
+TEST_F(GameWindowTest, TheHighlightedTargetShowsThroughAWallInFrontOfIt) {
+    SceneObject& wall = world().create_object("Wall");
+    wall.transform().set_position(Vec3(0, 1.5f, -4));
+    auto& r = wall.add_component<MeshRenderer>();
+    r.mesh_size = {3, 3, 0.2f};
+    r.main_texture.name = "WhiteWall";
+    view_->frame();
+    const render::RgbaImage plain = screenshot();
+    const Vec2 middle = projected("Target");
+    const Vec3 hidden = pixel(plain, middle);
+    EXPECT_FALSE(reddish(hidden)) << "without the highlight the wall hides the box";
+
+    world().find_path("Light")->get_component<render::SceneLighting>()->highlight_texture = "RedTexture";
+    view_->frame();
+    const render::RgbaImage img = screenshot();
+    const Vec3 through = pixel(img, middle);
+    EXPECT_GT(through.r, through.g * 1.5f) << "the box shows red through the wall";
+    EXPECT_GT(through.r, through.b * 1.5f);
+    // The wall well to the side of the box keeps its own colour.
+    const Vec3 side = pixel(img, projected("Wall", {1.3f, 0.7f, 0}));
+    EXPECT_LT(std::abs(side.r - side.g), 30.0f);
+}
+
+// The stored graphics quality: high lays a surface pattern on the grass, low leaves it
+// one plain colour of about the same shade.
+TEST_F(GameWindowTest, TheLowGraphicsQualityDrawsPlainColours) {
+    auto spread_and_mean = [&](const render::RgbaImage& img) {
+        const Vec2 at = projected("Target", {-3.0f, -0.5f, -2.5f});
+        float lo = 1e9f, hi = -1e9f, sum = 0;
+        int n = 0;
+        for (int dy = -12; dy <= 12; dy += 2)
+            for (int dx = -12; dx <= 12; dx += 2) {
+                const float g = pixel(img, at + Vec2(dx, dy)).g;
+                lo = std::min(lo, g);
+                hi = std::max(hi, g);
+                sum += g;
+                ++n;
+            }
+        return std::pair<float, float>(hi - lo, sum / static_cast<float>(n));
+    };
+    const auto [high_spread, high_mean] = spread_and_mean(screenshot());
+    world().prefs().set_int(render::GameView::graphics_quality_key, 0);
+    view_->frame();
+    const auto [low_spread, low_mean] = spread_and_mean(screenshot());
+    EXPECT_GT(high_spread, 12.0f) << "the grass pattern";
+    EXPECT_LT(low_spread, 4.0f) << "one plain green";
+    EXPECT_NEAR(low_mean, high_mean, high_mean * 0.2f) << "about the same shade either way";
 }
 
 TEST_F(GameWindowTest, AThousandBoxesTakeAFewDrawCallsAndStillFramesReuseTheShadows) {

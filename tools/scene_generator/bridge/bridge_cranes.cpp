@@ -21,6 +21,7 @@ void add_views_and_camera(json& crane, const std::array<V3, 4>& view_at, const s
 json hook_body(const std::string& name, V3 local, V3 turn) {
     json hook = object(name, local, turn);
     add_box(hook, {0.8, 0.6, 0.8}, {}, "Steel", false);
+    show_as(hook, "hook_block");
     json body = component("PhysicsBody");
     body["kinematic"] = true;
     body["use_gravity"] = false;
@@ -41,6 +42,7 @@ json truck_crane(const Location& loc, V3 at) {
 
     json body = object("Body", {0, 1.2, 0});
     add_box(body, {2.6, 2.4, 9}, {}, "TruckYellow", false);
+    show_as(body, "truck", 3);
     add_child(crane, body);
     json cab = object("Cab", {0, 2.9, 3.3});
     add_box(cab, {2.4, 1.6, 1.8}, {}, "TruckYellow", false);
@@ -52,6 +54,7 @@ json truck_crane(const Location& loc, V3 at) {
     json arm = object("Arm", {0, truck_pivot_up, 0}, {-truck_start_luff, 0, 90});
     json boom = object("Boom", {0, 0, truck_arm / 2});
     add_box(boom, {0.8, 0.8, truck_arm}, {}, "TruckYellow", false);
+    show_as(boom, "telescopic", 4);
     add_child(arm, boom);
     json tip = object("Tip", {0, 0, truck_arm});
     json rope = object("Rope", {}, {90 - truck_start_luff, 0, 0});
@@ -59,7 +62,8 @@ json truck_crane(const Location& loc, V3 at) {
     scaler["Hook"] = "Crane/Hook";
     scaler["multiplier"] = 0.25;
     add_component(rope, scaler);
-    add_box(rope, {0.08, 0.08, 4}, {0, 0, 2}, "Rope", false);
+    add_box(rope, {0.12, 0.12, 4}, {0, 0, 2}, "Rope", false);
+    show_as(rope, "tube");
     add_child(tip, rope);
     add_child(arm, tip);
     add_child(base, arm);

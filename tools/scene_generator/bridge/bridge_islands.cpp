@@ -43,7 +43,7 @@ std::vector<Piece> island_pieces(Work w, int b, int segment) {
         out.push_back({{island_x(b) + bridge_beside_rails + p.bottom.z, p.bottom.y + sea_level,
                         island_segment_z(segment) + p.bottom.x},
                        {p.size.z, p.size.y, p.size.x},
-                       p.texture});
+                       p.texture, p.model, p.model_count});
     return out;
 }
 
@@ -52,7 +52,7 @@ std::vector<Piece> stage_pieces(int b) {
     // Laid from the bridge's end outwards while the derrick backs towards it: highest x first.
     const double x0 = island_x(b) + bridge_beside_rails + 6 + stage_slabs * slab_width - slab_width / 2;
     for (int k = 0; k < stage_slabs; ++k)
-        out.push_back({{x0 - k * slab_width, stage_bottom, stage_z}, {slab_width, 1, slab_depth}, "Planks"});
+        out.push_back({{x0 - k * slab_width, stage_bottom, stage_z}, {slab_width, 1, slab_depth}, "Planks", "", 0});
     return out;
 }
 
@@ -166,11 +166,13 @@ json tower_crane(V3 at) {
     add_child(crane, bogie);
     json mast = object("Mast", {0, tower_top / 2, 0});
     add_box(mast, {1.6, tower_top, 1.6}, {}, "TowerYellow", false);
+    show_as(mast, "lattice", static_cast<int>(tower_top / 1.6));
     add_child(crane, mast);
 
     json top = object("Top", {0, tower_top, 0});
     json jib = object("Jib", {7, 0.5, 0});
     add_box(jib, {30, 1, 1.2}, {}, "TowerYellow", false);
+    show_as(jib, "lattice", 24);
     add_child(top, jib);
     json counter = object("Counterweight", {-6, 0, 0});
     add_box(counter, {2, 2, 2}, {}, "Concrete", false);
@@ -220,9 +222,11 @@ json derek_crane(V3 at) {
     const V3 tip = derek_hook_offset + V3{0, derek_hook_high - stage_bottom + 1.4, 0};
     json mast = object("Mast", {0, (tip.y + 2) / 2, 0});
     add_box(mast, {0.8, tip.y + 2 - 2, 0.8}, {}, "DerekRed", false);
+    show_as(mast, "lattice", static_cast<int>(tip.y / 0.8));
     add_child(derek, mast);
     json jib = object("Jib", {tip.x / 2, tip.y, tip.z / 2});
     add_box(jib, {0.6, 0.6, std::abs(tip.z) + 1}, {}, "DerekRed", false);
+    show_as(jib, "lattice", static_cast<int>((std::abs(tip.z) + 1) / 0.6));
     add_child(derek, jib);
     json rope = object("Rope", tip);
     json scaler = component("BB_DerekCraneTrosScaler");
@@ -230,7 +234,8 @@ json derek_crane(V3 at) {
     scaler["multiplier"] = 1;
     add_component(rope, scaler);
     // A unit length down its own y, thin enough for the scaler's cross-section.
-    add_box(rope, {0.01, 1, 0.01}, {0, -0.5, 0}, "Rope", false);
+    add_box(rope, {0.08, 1, 0.08}, {0, -0.5, 0}, "Rope", false);
+    show_as(rope, "tube");
     add_child(derek, rope);
     add_child(derek, hook_object("Hook", derek_hook_offset, {}, "Derek/Hook/CameraMount"));
     add_child(derek, object("CameraDefault", {14, 8, -8}, {20, -70, 0}));
@@ -328,6 +333,7 @@ std::string islands_scene() {
     json doc = {{"objects", json::array()}};
     auto& objects = doc["objects"];
     objects.push_back(events_object());
+    objects.push_back(scene_light(false));
     objects.push_back(island_manager(levels));
     objects.push_back(island_lists(levels));
 

@@ -150,12 +150,19 @@ json loading_panel(const std::string& name, const std::string& words, double wid
     return loading;
 }
 
+// The coin left of the money, a picture the renderer draws for the sprite "Money".
+json money_sign() {
+    json sign = panel("MoneySign", -262, -40, 46, 46, "Money", top_right);
+    return let_pointer_through(sign);
+}
+
 // Top to bottom at 1280x720: the title, the locations, the bridges (or a bridge's
 // levels in their place); the money and the reward in the top-right corner.
 json menu_canvas() {
     json c = canvas("MenuCanvas");
     add_child(c, label("Title", "Bridge Builder", 0, -45, 600, 70, 52, top));
     add_child(c, label("MoneyText", "0", -130, -40, 220, 50, 36, top_right));
+    add_child(c, money_sign());
     add_child(c, with_caption(button("RewardButton", -130, -95, 220, 50, {menu_call("ButtonReward")}, "ButtonReward",
                                      top_right),
                               "Reward"));

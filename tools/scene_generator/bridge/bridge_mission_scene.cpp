@@ -170,7 +170,7 @@ json pre_placed_pieces(const Location& loc) {
             const bool left = (k / 2) % 2 == 0;
             const double x = left ? segment_x(lo) - 10 - (k / 4) * 4 : segment_x(hi) + 10 + (k / 4) * 4;
             const double z = bridge_z(loc, b) + (k % 2 ? 1.5 : -1.5);
-            Piece p{{x, 0, z}, {4, 7, 3}, loc.stone};
+            Piece p{{x, 0, z}, {4, 7, 3}, loc.stone, "pier", 2};
             json o = piece_object("A" + std::to_string(n), p, {}, 1, mesh_units, built_layer);
             inactive(o);
             add_child(shower, o);
@@ -202,6 +202,7 @@ json cables(const Location& loc, const Levels& levels) {
                     json o = object("Cable" + std::to_string(c), mid, {0, 0, angle});
                     inactive(o);
                     add_box(o, {len, 0.06, 0.06}, {}, "Cable", false);
+                    show_as(o, "tube");
                     add_child(cables, o);
                     cab.push_back("Cables/Cable" + std::to_string(c));
                     reqs.push_back(stars_key(loc.location, l.bridge, l.level));
@@ -234,6 +235,7 @@ std::string mission_scene(const Location& loc) {
     json doc = {{"objects", json::array()}};
     auto& objects = doc["objects"];
     objects.push_back(events_object());
+    objects.push_back(scene_light(loc.stem == "bridge_winter"));
     objects.push_back(mission_manager(loc, levels, spawns.size()));
     objects.push_back(target_lists(loc, levels));
     json spawn_group = object("Spawns");

@@ -172,6 +172,24 @@ json mission_ui(const Location& loc, int tutor_count) {
     return ui;
 }
 
+// The scene's sun and sky, and the target's glow (the managers mark it with RedTexture).
+json scene_light(bool winter) {
+    json o = object("Light");
+    json l = component("SceneLighting");
+    l["highlight_texture"] = "RedTexture";
+    // Shade kept open, so the models' undersides still read on a small screen.
+    l["sky_ambient"] = vec({0.54, 0.60, 0.68});
+    l["ground_ambient"] = vec({0.38, 0.35, 0.31});
+    l["shadow_strength"] = 0.45;
+    if (winter) {
+        l["sun_colour"] = vec({0.95, 0.96, 1.0});
+        l["sky_colour"] = vec({0.66, 0.78, 0.92});
+        l["fog_colour"] = vec({0.80, 0.85, 0.92});
+    }
+    add_component(o, l);
+    return o;
+}
+
 json events_object() {
     json e = object("EventSystem");
     add_component(e, component("EventDispatcher"));

@@ -10,26 +10,27 @@ std::vector<Piece> pieces_of(Work w, double cx, double zb, const std::string& st
     switch (w) {
         case Work::piers:
             for (double y : {0.0, 3.0})
-                for (double side : {-4.0, 4.0}) out.push_back({{cx + side, y, zb}, {2, 3, 2}, stone});
+                for (double side : {-4.0, 4.0}) out.push_back({{cx + side, y, zb}, {2, 3, 2}, stone, "pier"});
             break;
         case Work::deck:
-            for (double side : {-4.0, 4.0}) out.push_back({{cx + side, 6, zb}, {8, 1, 6}, "Asphalt"});
+            for (double side : {-4.0, 4.0}) out.push_back({{cx + side, 6, zb}, {8, 1, 6}, "Asphalt", "deck", 4});
             break;
         case Work::rails:
-            for (double side : {-2.75, 2.75}) out.push_back({{cx, deck_top, zb + side}, {16, 0.8, 0.3}, "Steel"});
+            for (double side : {-2.75, 2.75}) out.push_back({{cx, deck_top, zb + side}, {16, 0.8, 0.3}, "Steel", "lattice", 16});
             break;
         case Work::ribs:
             for (int k = -2; k <= 2; ++k) {
                 const double rise = 1 + 4 * (1 - (k / 2.5) * (k / 2.5));
-                out.push_back({{cx + 3 * k, deck_top, zb - 2.6}, {0.8, rise, 0.8}, "Steel"});
+                out.push_back({{cx + 3 * k, deck_top, zb - 2.6}, {0.8, rise, 0.8}, "Steel", "lattice"});
             }
             break;
         case Work::truss:
-            for (double x : {-6.0, -2.0, 2.0, 6.0}) out.push_back({{cx + x, deck_top, zb - 2.6}, {0.5, 3, 0.5}, "Steel"});
-            out.push_back({{cx, deck_top + 3, zb - 2.6}, {16, 0.6, 0.6}, "Steel"});
+            for (double x : {-6.0, -2.0, 2.0, 6.0})
+                out.push_back({{cx + x, deck_top, zb - 2.6}, {0.5, 3, 0.5}, "Steel", "lattice", 4});
+            out.push_back({{cx, deck_top + 3, zb - 2.6}, {16, 0.6, 0.6}, "Steel", "lattice", 16});
             break;
         case Work::pylon:
-            for (double y : {0.0, 4.0, 8.0}) out.push_back({{cx, deck_top + y, zb}, {2, 4, 2}, stone});
+            for (double y : {0.0, 4.0, 8.0}) out.push_back({{cx, deck_top + y, zb}, {2, 4, 2}, stone, "pier"});
             break;
     }
     return out;
@@ -78,6 +79,7 @@ json piece_object(const std::string& name, const Piece& p, V3 parent_origin, dou
     if (own_scale != 1) o["scale"] = vec({own_scale, own_scale, own_scale});
     const V3 mesh = p.size * (1.0 / mesh_units);
     add_box(o, mesh, {0, mesh.y / 2, 0}, p.texture);
+    if (!p.model.empty()) show_as(o, p.model, p.model_count);
     return o;
 }
 

@@ -22,6 +22,8 @@ struct Piece {
     V3 bottom;  // world position of the bottom centre
     V3 size;    // world units
     std::string texture;
+    std::string model;  // the renderer's model for its kind of work; empty: a plain box
+    int model_count = 0;
 };
 
 enum class Work { piers, deck, rails, ribs, truss, pylon };

@@ -21,6 +21,7 @@ enum class CraneKind { truck, tower_and_derrick };
 json controls_canvas(CraneKind kind);
 json mission_ui(const Location& loc, int tutor_count);
 json events_object();
+json scene_light(bool winter);
 
 // bridge_mission_scene.cpp: a truck-crane location's mission scene and its scenery.
 std::string mission_scene(const Location& loc);

@@ -1,0 +1,190 @@
+// The bridge game's pictures in a real window under a virtual display (Mesa's software
+// renderer): where the renderer's models stand on the screen, the picture shows their
+// materials' colours: the truck's yellow, piers' stone, decks' asphalt, the river's
+// blue, the red target; in the menu each bridge card shows its drawn bridge over water.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/game_session.h"
+#include "bridge/progress_keys.h"
+#include "engine/core/game_profile.h"
+#include "engine/core/mesh_renderer.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera_view.h"
+#include "engine/render/game_view.h"
+#include "engine/render/image_file.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_box.h"
+#include "engine/ui/ui_system.h"
+#include "tools/virtual_display/xvfb_display.h"
+#include "tests/harness/fixture_world.h"
+#include "tests/harness/run_process.h"
+
+namespace crane {
+namespace {
+
+using render::RgbaImage;
+using Looks = std::function<bool(Vec3)>;
+
+bool grey(Vec3 c, float lo, float hi) {
+    const float b = c.r + c.g + c.b;
+    return b >= lo && b <= hi && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 45;
+}
+
+class WindowModelColours : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+        test::use_software_rendering();
+        std::string error;
+        ASSERT_TRUE(display_.start(error)) << error;
+        auto profile = load_game_profile("bridge", test::source_dir() / "assets");
+        ASSERT_TRUE(profile.ok) << profile.error;
+        World& w = fx_.world();
+        w.set_profile(std::move(profile.profile));
+        progress_keys::write_first_run(w.prefs());
+        w.system<PhysicsWorld>();
+        view_ = std::make_unique<render::GameView>(w, w.profile().assets_dir);
+        ASSERT_TRUE(view_->open(render::WindowSettings{}, true, error)) << error;
+    }
+    void TearDown() override { view_.reset(); }
+
+    World& world() { return fx_.world(); }
+
+    void load(int scene, int location, int bridge, int level) {
+        progress_keys::write_choice(world().prefs(), location, bridge, level);
+        const LoadResult loaded = world().load_scene_now(scene);
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        for (int i = 0; i < 5; ++i) view_->frame();
+        // The tutorial's messages out of the way, as a player reads them.
+        auto& ui = world().system<ui::UiSystem>();
+        for (int i = 0; i < 5; ++i) {
+            SceneObject* tutor = world().find_path("UI/Tutors/Tutor0");
+            if (!tutor || !tutor->active_self()) break;
+            ASSERT_TRUE(ui.press_button("UI/Tutors/Tutor0/Ok").ok);
+            view_->frame();
+        }
+        for (int i = 0; i < 3; ++i) view_->frame();
+    }
+
+    RgbaImage screenshot() {
+        const std::string file = test::fresh_temp_dir("window-models") + "/shot.png";
+        std::string why;
+        EXPECT_TRUE(view_->screenshot(file, why)) << why;
+        auto img = render::read_image(file, why);
+        EXPECT_TRUE(img.has_value()) << why;
+        return img ? *img : RgbaImage{};
+    }
+
+    static bool pixel(const RgbaImage& img, Vec2 s, Vec3& out) {
+        const int x = static_cast<int>(s.x), y = img.height - 1 - static_cast<int>(s.y);
+        if (x < 0 || x >= img.width || y < 0 || y >= img.height) return false;
+        const uint8_t* p = img.at(x, y);
+        out = Vec3(p[0], p[1], p[2]);
+        return true;
+    }
+
+    // Of the live renderers showing `shape` (and, if given, `texture`), how many on the
+    // screen show the look at their middle, and how many were on the screen.
+    std::pair<int, int> looks_at(const RgbaImage& img, MeshShape shape, const std::string& texture, const Looks& looks,
+                                 std::string& seen) {
+        const auto view = render::CameraView::of(world(), world().screen_width(), world().screen_height());
+        int on_screen = 0, right = 0;
+        std::ostringstream s;
+        for (MeshRenderer* r : world().find_components<MeshRenderer>()) {
+            if (!r->is_live() || r->mesh != shape) continue;
+            if (!texture.empty() && r->main_texture.name != texture) continue;
+            const Vec3 centre = Vec3(r->transform().world_matrix() * Vec4((r->bounds_min() + r->bounds_max()) * 0.5f, 1));
+            float depth = 0;
+            const Vec2 at = view.project(centre, &depth);
+            Vec3 c;
+            if (depth <= 0 || !pixel(img, at, c)) continue;
+            ++on_screen;
+            right += looks(c);
+            if (on_screen <= 6) s << r->object().name() << " " << c.r << "," << c.g << "," << c.b << "; ";
+        }
+        seen = s.str();
+        return {right, on_screen};
+    }
+
+    test::XvfbDisplay display_;
+    test::FixtureWorld fx_;
+    std::unique_ptr<render::GameView> view_;
+};
+
+TEST_F(WindowModelColours, MissionShotsShowTheirModelsMaterials) {
+    const auto yellow = [](Vec3 c) { return c.r > 70 && c.g > 60 && c.b < c.g * 0.6f; };
+    const auto stone = [](Vec3 c) { return grey(c, 180, 660); };
+    const auto asphalt = [](Vec3 c) { return grey(c, 20, 330); };
+    const auto water = [](Vec3 c) { return c.b > c.r + 30 && c.b > 90; };
+    const auto red = [](Vec3 c) { return c.r > 110 && c.r > c.g * 2.0f && c.r > c.b * 2.0f; };
+    struct Want {
+        MeshShape shape;
+        const char* texture;
+        Looks looks;
+        const char* what;
+    };
+    const struct Shot {
+        const char* name;
+        int scene, location, bridge, level;
+        std::vector<Want> wants;
+    } shots[] = {
+        {"base, first mission", 1, 0, 0, 0,
+         {{MeshShape::truck, "", yellow, "the truck"},
+          {MeshShape::box, "RiverWater", water, "the river"},
+          {MeshShape::pier, "RedTexture", red, "the target pier"}}},
+        {"base, a bridge half built", 1, 0, 2, 4,
+         {{MeshShape::truck, "", yellow, "the truck"},
+          {MeshShape::pier, "Stone", stone, "built piers"},
+          {MeshShape::deck, "Asphalt", asphalt, "built decks"},
+          {MeshShape::box, "RiverWater", water, "the river"}}},
+    };
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        load(shot.scene, shot.location, shot.bridge, shot.level);
+        const RgbaImage img = screenshot();
+        ASSERT_EQ(img.width, 1280);
+        for (const Want& w : shot.wants) {
+            std::string seen;
+            const auto [right, on_screen] = looks_at(img, w.shape, w.texture, w.looks, seen);
+            EXPECT_GT(on_screen, 0) << w.what << " on the screen";
+            EXPECT_GT(right, 0) << w.what << " in its colour at its middle: " << seen;
+        }
+    }
+}
+
+TEST_F(WindowModelColours, BridgeCardsShowTheirBridgeOverWater) {
+    const LoadResult loaded = world().load_scene_now(0);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    // The bridge cards come with a location.
+    for (int i = 0; i < 2; ++i) view_->frame();
+    ASSERT_TRUE(world().system<ui::UiSystem>().press_button("MenuCanvas/LocationsPanel/Location0").ok);
+    for (int i = 0; i < 5; ++i) view_->frame();
+    const RgbaImage img = screenshot();
+    int cards = 0;
+    for (ui::RectBox* box : world().find_components<ui::RectBox>()) {
+        const std::string name = box->object().name();
+        if (name.size() != 7 || name.rfind("Bridge", 0) != 0 || !box->object().active_in_hierarchy()) continue;
+        const auto* image = box->object().get_component<ui::Image>();
+        if (!image || image->sprite.name.rfind("Bridge", 0) != 0) continue;
+        // A new player's locked cards wear the lock look over their picture.
+        if (name != "Bridge0") continue;
+        SCOPED_TRACE(box->object().path());
+        const auto r = box->screen_rect();
+        Vec3 sea, sky;
+        ASSERT_TRUE(pixel(img, {r.min.x + (r.max.x - r.min.x) * 0.5f + 3, r.min.y + (r.max.y - r.min.y) * 0.1f}, sea));
+        ASSERT_TRUE(pixel(img, {r.min.x + (r.max.x - r.min.x) * 0.12f, r.min.y + (r.max.y - r.min.y) * 0.8f}, sky));
+        EXPECT_GT(sea.b, sea.r + 40) << "water along the bottom";
+        EXPECT_GT(sky.b, sky.r + 20) << "sky along the top";
+        EXPECT_GT(sky.r + sky.g + sky.b, sea.r + sea.g + sea.b + 100) << "the sky lighter than the water";
+        ++cards;
+    }
+    EXPECT_GT(cards, 0);
+}
+
+}  // namespace
+}  // namespace crane
