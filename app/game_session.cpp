@@ -216,6 +216,14 @@ int GameSession::execute(const ScriptCommand& c, const std::string& file) {
         world_->axes().set(w[1], v);
         return 0;
     }
+    if (cmd == "press-if") {
+        // For what may or may not be up (an advertisement the play clock lets through).
+        SceneObject* o = world_->find_path(w[1]);
+        if (!o || !o->active_in_hierarchy()) return 0;
+        std::string why;
+        if (!script_press(*world_, *o, why)) return fail_expectation(c, file, why);
+        return 0;
+    }
     if (cmd == "press" || cmd == "tap") {
         SceneObject* o = world_->find_path(w[1]);
         if (!o) return fail_expectation(c, file, "no object at " + w[1]);

@@ -52,7 +52,7 @@ std::string check(const std::vector<std::string>& w) {
             return "expected \"seconds S\" with S from 0 to " + std::to_string(max_run_frames / 60) + " seconds";
         return {};
     }
-    if (c == "press" || c == "tap") return need(2, (c + " PATH").c_str());
+    if (c == "press" || c == "tap" || c == "press-if") return need(2, (c + " PATH").c_str());
     if (c == "axis") {
         if (n != 3 || !is_float(w[2])) return "expected \"axis NAME VALUE\" with a number a float holds";
         return {};
