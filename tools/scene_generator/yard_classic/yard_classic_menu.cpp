@@ -31,7 +31,8 @@ json level_button(int n) {
     json locked = label("Locked", "not passed", 0, -30, 150, 26, 16, {0.5, 0});
     add_child(b, let_pointer_through(locked));
     json opened = label("Opened", "passed", 0, -30, 150, 26, 16, {0.5, 0});
-    add_child(b, inactive(let_pointer_through(opened)));
+    // Both stand shown: the menu hides the one that does not hold.
+    add_child(b, let_pointer_through(opened));
     return b;
 }
 
