@@ -1,0 +1,98 @@
+// The older yard's shipped play scene: each chosen level lays out its own objects (dig
+// places and truck, crates, loads to hang, the stormy ship and sky), the scene's shared
+// objects are made, and nothing complains.
+#include <gtest/gtest.h>
+
+#include "engine/core/game_profile.h"
+#include "engine/core/world.h"
+#include "menus/game_manager.h"
+#include "tests/harness/fixture_world.h"
+#include "yard/crate.h"
+#include "yard/dig_place.h"
+#include "yard/drag_rigidbody.h"
+#include "yard/level_info.h"
+#include "yard/sway_ship.h"
+#include "yard/terrain_deformer.h"
+#include "yard/truck.h"
+
+namespace crane {
+namespace {
+
+class YardClassicScene : public ::testing::Test {
+protected:
+    YardClassicScene() {
+        auto profile = load_game_profile("yard-classic", test::source_dir() / "assets");
+        EXPECT_TRUE(profile.ok) << profile.error;
+        w.world().set_profile(std::move(profile.profile));
+        w.world().set_screen_size(1280, 720);
+        LevelInfo::reset();
+    }
+    ~YardClassicScene() override { LevelInfo::reset(); }
+
+    bool play(int level) {
+        LevelInfo::level_id = level;
+        const LoadResult r = w.world().load_scene_now(1);
+        EXPECT_TRUE(r.ok) << r.error;
+        w.frames(1);
+        return r.ok;
+    }
+    template <class T>
+    int active_count() {
+        int n = 0;
+        for (T* c : w.world().template find_components<T>())
+            if (c->object().active_in_hierarchy()) ++n;
+        return n;
+    }
+
+    test::FixtureWorld w;
+};
+
+TEST_F(YardClassicScene, EachLevelLaysOutItsOwnObjects) {
+    struct Case {
+        int level;
+        int dig_places;
+        bool bricks;
+        int crates;
+        int hangable;
+        bool storm;
+    } cases[] = {{1, 1, false, 0, 0, false}, {2, 0, false, 2, 0, false}, {3, 0, false, 2, 0, false},
+                 {4, 1, true, 0, 0, false},  {5, 1, false, 0, 0, false}, {6, 0, false, 0, 2, false},
+                 {7, 0, false, 0, 0, true},  {8, 0, false, 0, 0, true},  {9, 0, false, 3, 0, false},
+                 {10, 0, false, 0, 2, false}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(play(c.level));
+        const std::string n = std::to_string(c.level);
+        for (int other = 1; other <= 10; ++other)
+            EXPECT_EQ(w.object("Levels/Level" + std::to_string(other)).active_self(), other == c.level) << n;
+        EXPECT_EQ(active_count<DigPlace>(), c.dig_places) << n;
+        EXPECT_EQ(active_count<truck>(), c.dig_places) << n;
+        EXPECT_EQ(active_count<TerrainDeformer>(), c.dig_places) << n;
+        if (c.dig_places) {
+            EXPECT_EQ(w.object("Levels/Level" + n + "/DigPlace").get_component<DigPlace>()->bricks, c.bricks) << n;
+            EXPECT_EQ(w.object("Levels/Level" + n + "/Truck").get_component<truck>()->bricks, c.bricks) << n;
+        }
+        EXPECT_EQ(active_count<crate>(), c.crates) << n;
+        EXPECT_EQ(active_count<DragRigidbody>(), c.hangable) << n;
+        EXPECT_EQ(w.object("Ship").active_self(), c.storm) << n;
+        EXPECT_EQ(w.object("Ship").get_component<SwayShip>()->enabled(), c.storm) << n;
+        EXPECT_EQ(w.world().sky_material().name, c.storm ? "SkyStorm" : "SkyCalm") << n;
+    }
+}
+
+TEST_F(YardClassicScene, MakesItsSharedObjectsCarriesCratesUnderTheCraneHookAndComplainsOfNothing) {
+    ASSERT_TRUE(play(2));
+    EXPECT_TRUE(w.world().find_path("Windsock"));
+    EXPECT_FALSE(w.world().find_path("InitScene"));
+    EXPECT_TRUE(w.world().find_path("CRAHOOK"));
+    EXPECT_FALSE(w.world().find_path("Hook"));
+    EXPECT_TRUE(w.world().find_component<GameManager>());
+    for (const char* b : {"PauseButton", "ResumeButton", "RestartButton", "MenuButton"})
+        EXPECT_TRUE(w.world().find_path(std::string("GameManager/GameButtons/") + b)) << b;
+    for (const auto& line : w.log().lines())
+        if (line.level != LogLevel::info) {
+            EXPECT_NE(line.text.find("Loaded Level: "), std::string::npos) << line.text;
+        }
+}
+
+}  // namespace
+}  // namespace crane
