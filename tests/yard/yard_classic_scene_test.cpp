@@ -3,7 +3,11 @@
 // objects are made, and nothing complains.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "engine/core/camera.h"
 #include "engine/core/game_profile.h"
+#include "engine/physics/physics_world.h"
 #include "engine/core/world.h"
 #include "menus/game_manager.h"
 #include "tests/harness/fixture_world.h"
@@ -92,6 +96,37 @@ TEST_F(YardClassicScene, MakesItsSharedObjectsCarriesCratesUnderTheCraneHookAndC
         if (line.level != LogLevel::info) {
             EXPECT_NE(line.text.find("Loaded Level: "), std::string::npos) << line.text;
         }
+}
+
+// Where on screen a tap lands on the object, found as a player's eye would: by looking.
+std::optional<Vec2> screen_point_on(World& world, const SceneObject& target) {
+    const Camera* cam = Camera::find_main(world);
+    if (!cam) return std::nullopt;
+    PhysicsWorld& physics = world.system<PhysicsWorld>();
+    for (int y = 0; y < 720; y += 8)
+        for (int x = 0; x < 1280; x += 8) {
+            const Vec2 at(static_cast<float>(x), static_cast<float>(y));
+            const Ray ray = cam->screen_point_to_ray(at);
+            const auto hit = physics.ray_cast(ray.origin, ray.direction, cam->far_plane() - cam->near_plane());
+            if (hit && hit->object.get() == &target) return at;
+        }
+    return std::nullopt;
+}
+
+TEST_F(YardClassicScene, ATapOnALooseLoadHangsItAndTheNextLetsItGo) {
+    ASSERT_TRUE(play(6));
+    w.world().set_time_scale(1);
+    w.frames(3);
+    SceneObject& load = w.object("Levels/Level6/Load0");
+    const auto at = screen_point_on(w.world(), load);
+    ASSERT_TRUE(at) << "the load is not in the camera's view";
+    PhysicsWorld& physics = w.world().system<PhysicsWorld>();
+    EXPECT_EQ(physics.press_at_screen(*at), &load);
+    EXPECT_TRUE(load.get_component<DragRigidbody>()->isAttached);
+    EXPECT_TRUE(w.world().find_object("Attachment Point"));
+    w.frames(30);
+    EXPECT_EQ(physics.press_at_screen(*at), &load);
+    EXPECT_FALSE(load.get_component<DragRigidbody>()->isAttached);
 }
 
 }  // namespace
