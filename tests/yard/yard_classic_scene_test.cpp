@@ -98,6 +98,22 @@ TEST_F(YardClassicScene, MakesItsSharedObjectsCarriesCratesUnderTheCraneHookAndC
         }
 }
 
+TEST_F(YardClassicScene, ACrateTouchedByTheLoweredHookRidesUnderIt) {
+    ASSERT_TRUE(play(2));
+    w.world().set_time_scale(1);
+    // Fresh crates wait their pause before the hook may take them.
+    w.seconds(crate::pause_seconds + 0.5);
+    // Landed on the yard's ground, it stands on its own, out of its level's group.
+    SceneObject* found = w.world().find_object("Crate0");
+    ASSERT_TRUE(found);
+    SceneObject& box = *found;
+    SceneObject& hook_object = w.object("CRAHOOK");
+    box.transform().set_position(hook_object.transform().position());
+    w.frames(3);
+    EXPECT_EQ(box.parent(), &hook_object);
+    EXPECT_LT(glm::distance(box.transform().position(), hook_object.transform().position()), 0.01f);
+}
+
 // Where on screen a tap lands on the object, found as a player's eye would: by looking.
 std::optional<Vec2> screen_point_on(World& world, const SceneObject& target) {
     const Camera* cam = Camera::find_main(world);
