@@ -194,6 +194,8 @@ void Main::Win() {
         prefs.set_int(yard_keys::stars(L, r.LevelsCurrent[L]), yard_keys::stars_won);
         r.LevelsCurrent[L] += 1;
         SavePlayerData(prefs, r);
+    } else if (LevelInfo::level_id >= 1 && LevelInfo::level_id <= 10 && r.LocationsCount == 0) {
+        // The older ten-level menu keeps no stored record: its passes live in LevelInfo.
     } else {
         Log::error("Main: the progress store has no location " + std::to_string(L) + " (it holds " +
                    std::to_string(r.LocationsCount) + "); the win is not recorded");

@@ -168,7 +168,7 @@ TEST_P(Soak, EverySceneUnderRandomInputForAnHourOfGameTime) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, Soak, ::testing::Values("bridge", "bridge-classic", "yard"),
+INSTANTIATE_TEST_SUITE_P(Games, Soak, ::testing::Values("bridge", "bridge-classic", "yard", "yard-classic"),
                          [](const auto& param) {
                              std::string n = param.param;
                              std::replace(n.begin(), n.end(), '-', '_');

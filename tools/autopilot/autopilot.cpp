@@ -22,6 +22,7 @@
 #include "engine/prefs/pref_store.h"
 #include "tools/autopilot/crane_pilot.h"
 #include "tools/autopilot/yard_autopilot.h"
+#include "tools/autopilot/yard_classic_autopilot.h"
 
 namespace crane {
 namespace {
@@ -140,6 +141,7 @@ Outcome play_level(const AutopilotDrive& s) {
 
 int run_autopilot(const AutopilotDrive& session, const std::string& spec) {
     if (is_yard_menu(session)) return run_yard_autopilot(session, spec);
+    if (is_yard_classic_menu(session)) return run_yard_classic_autopilot(session, spec);
     std::vector<LevelId> todo;
     const bool all = spec == "all";
     std::optional<int> only_location;

@@ -16,7 +16,8 @@ struct AutopilotDrive {
     double frame_seconds = 1.0 / 60.0;
 };
 
-// spec: "all" or "L:B:V" for bridges; "all", "L" or "L:V" for the yard. Returns the exit
+// spec: "all" or "L:B:V" for bridges; "all", "L" or "L:V" for the yard; "all" or a
+// level number 1..10 for the older yard. Returns the exit
 // status: 0 only when every level was won, 2 for a malformed spec.
 int run_autopilot(const AutopilotDrive& drive, const std::string& spec);
 

@@ -10,10 +10,12 @@
 #include "engine/ui/rect_box.h"
 #include "engine/ui/ui_system.h"
 #include "yard/container.h"
+#include "yard/dig_place.h"
 #include "yard/drop_place.h"
 #include "yard/joystick.h"
 #include "yard/main.h"
 #include "yard/obstacles.h"
+#include "yard/truck.h"
 
 namespace crane {
 namespace {
@@ -216,6 +218,13 @@ void YardPilot::step_phase() {
         still_frames_ = 0;
     };
     const Vec3 hook = main_->hook->position();
+    SceneObject* truck_object = active_truck();
+    if (truck_object && (phase_ == "start" || phase_.rfind("dig_", 0) == 0)) {
+        // The dig place goes once dug; the load in the bucket still goes to the truck.
+        SceneObject* place = active_dig_place();
+        if (place || main_->bucket_filled) return step_dig(place ? *place : *truck_object, *truck_object);
+        return;
+    }
     if (phase_ == "start" || phase_ == "to_container") {
         load_ = waiting_container();
         SceneObject* load = load_.get();
@@ -263,8 +272,57 @@ void YardPilot::step_phase() {
     }
 }
 
+SceneObject* YardPilot::active_dig_place() const {
+    for (DigPlace* d : world_.find_components<DigPlace>())
+        if (d->object().active_in_hierarchy()) return &d->object();
+    return nullptr;
+}
+
+int YardPilot::dug() const {
+    SceneObject* t = active_truck();
+    const truck* tr = t ? t->get_component<truck>() : nullptr;
+    return tr ? tr->drops : 0;
+}
+
+SceneObject* YardPilot::active_truck() const {
+    for (truck* t : world_.find_components<truck>())
+        if (t->object().active_in_hierarchy()) return &t->object();
+    return nullptr;
+}
+
+void YardPilot::step_dig(SceneObject& place, SceneObject& truck_object) {
+    auto go = [&](const char* next) {
+        phase_ = next;
+        phase_frames_ = 0;
+        still_frames_ = 0;
+    };
+    // High enough to clear the truck's cab and the yard's crates.
+    constexpr float travel_height = 8.0f;
+    const Vec3 hook = main_->hook->position();
+    if (phase_ == "start") go("dig_to_place");
+    if (phase_ == "dig_to_place") {
+        if (main_->bucket_filled) return go("dig_lift");
+        hold_height(travel_height);
+        still_frames_ = steer_over(place.transform().position(), 0.4f, 100) ? still_frames_ + 1 : 0;
+        if (still_frames_ > 10) go("dig_lower");
+    } else if (phase_ == "dig_lower") {
+        if (main_->bucket_filled) return go("dig_lift");
+        // Down to the floor: the crane stops the hook on it, where the bucket bites.
+        hold_height(place.transform().position().y - 1.0f, 0.5f);
+        if (phase_frames_ > 600) go("dig_to_place");
+    } else if (phase_ == "dig_lift") {
+        hold_height(travel_height + 0.5f);
+        if (hook.y >= travel_height || phase_frames_ > 300) go("dig_to_truck");
+    } else if (phase_ == "dig_to_truck") {
+        if (!main_->bucket_filled) return go("dig_to_place");
+        hold_height(travel_height + 0.5f);
+        steer_over(truck_object.transform().position(), 0.5f, 60);
+    }
+}
+
 std::string YardPilot::describe() const {
     std::string s = "phase " + phase_ + ", " + std::to_string(delivered_) + " delivered";
+    if (const int loads = dug()) s += ", " + std::to_string(loads) + " loads in the truck";
     if (main_ && main_->hook) {
         const Vec3 h = main_->hook->position();
         s += ", hook at (" + std::to_string(h.x) + ", " + std::to_string(h.y) + ", " + std::to_string(h.z) + ")";

@@ -3,7 +3,8 @@
 // would: pointer drags on the slewing joystick's knob, presses held on the hook and arm
 // sliders. It hooks the waiting container, lifts it clear of everything in the yard,
 // swings it over the shown drop place, lets it calm and lowers it in, then the next.
-// It looks only at what is on screen: where objects stand and how big they are.
+// It looks only at what is on screen: where objects stand and how big they are. On a
+// digging level it fills the bucket at the dig place and empties it over the truck.
 #include <functional>
 #include <string>
 
@@ -29,6 +30,8 @@ public:
     // Lets go of every control.
     void release();
     int delivered() const { return delivered_; }
+    // Loads emptied into a truck on a digging level.
+    int dug() const;
     // One finger on one control at a time, as a script's single pointer works them.
     void set_one_finger(bool on) { one_finger_ = on; }
     // Where pointer events go instead of straight to the UI (phase "down", "drag", "up").
@@ -56,6 +59,10 @@ private:
     // Applies this frame's wishes; with one finger only the held control's, or the first.
     void apply();
     void step_phase();
+    // A digging level: the bucket filled at the dig place and emptied over the truck.
+    SceneObject* active_dig_place() const;
+    SceneObject* active_truck() const;
+    void step_dig(SceneObject& place, SceneObject& truck);
 
     World& world_;
     Main* main_ = nullptr;

@@ -1,6 +1,6 @@
 // Writes the game's generated asset files under an assets folder, or with --check tells
 // whether the committed ones still equal what this program makes. Each game mode has
-// its own part (bridge/, yard/) returning its files.
+// its own part (bridge/, yard/, yard_classic/) returning its files.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -11,6 +11,7 @@
 
 #include "tools/scene_generator/bridge/bridge_files.h"
 #include "tools/scene_generator/yard/yard_files.h"
+#include "tools/scene_generator/yard_classic/yard_classic_files.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     if (assets.empty()) return usage();
 
     using ModeFiles = std::map<std::string, std::string> (*)();
-    const ModeFiles modes[] = {scenegen::bridge_files, scenegen::yard_files};
+    const ModeFiles modes[] = {scenegen::bridge_files, scenegen::yard_files, scenegen::yard_classic_files};
     std::map<std::string, std::string> files;
     try {
         for (ModeFiles mode : modes) files.merge(mode());

@@ -1,0 +1,90 @@
+// The older ten-level yard played from the built game: the autopilot chooses each level
+// on the older menu's level page and wins it through the on-screen controls.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/harness/run_process.h"
+#include "tests/harness/test_paths.h"
+
+namespace crane::test {
+namespace {
+
+// "level N containers C loads D seconds S wall_ms W won"
+struct LevelLine {
+    int level = 0, containers = 0, loads = 0;
+    std::string outcome;
+};
+
+std::vector<LevelLine> level_lines(const std::string& output) {
+    std::vector<LevelLine> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("level ", 0) != 0) continue;
+        LevelLine l;
+        double seconds = 0;
+        long long wall = 0;
+        char word[8] = {};
+        if (std::sscanf(line.c_str(), "level %d containers %d loads %d seconds %lf wall_ms %lld %7s", &l.level,
+                        &l.containers, &l.loads, &seconds, &wall, word) == 6)
+            l.outcome = word;
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+// Errors and warnings, but for the level start's own "Loaded Level" warning.
+std::string complaint_lines(const std::string& output) {
+    std::string s;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if ((line.rfind("[error]", 0) == 0 || line.rfind("[warning]", 0) == 0) &&
+            line.find("Loaded Level: ") == std::string::npos)
+            s += line + "\n";
+    return s;
+}
+
+bool dig_level(int n) { return n == 1 || n == 4 || n == 5; }
+
+TEST(YardClassicAutopilot, WinsEveryLevelThroughTheOlderMenuDiggingWhereTheLevelDigs) {
+    const ProcessResult r = run_crane(
+        {"--game", "yard-classic", "--headless", "--data-dir", fresh_temp_dir("yard-classic-all"), "--autopilot", "all"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    const auto lines = level_lines(r.output);
+    ASSERT_EQ(lines.size(), 10u) << r.output;
+    for (int i = 0; i < 10; ++i) {
+        const LevelLine& l = lines[static_cast<std::size_t>(i)];
+        EXPECT_EQ(l.level, i + 1) << r.output;
+        EXPECT_EQ(l.outcome, "won") << r.output;
+        // A dig level is won by the truck's load, the others by delivered containers.
+        if (dig_level(l.level)) {
+            EXPECT_EQ(l.loads, 1) << r.output;
+            EXPECT_EQ(l.containers, 0) << r.output;
+        } else {
+            EXPECT_EQ(l.loads, 0) << r.output;
+            EXPECT_GT(l.containers, 0) << r.output;
+        }
+    }
+    EXPECT_EQ(complaint_lines(r.output), "");
+}
+
+TEST(YardClassicAutopilot, RefusesWhatIsNotALegacyLevel) {
+    for (const char* spec : {"0", "11", "1:0", "x"}) {
+        const ProcessResult r = run_crane(
+            {"--game", "yard-classic", "--headless", "--data-dir", fresh_temp_dir("yard-classic-bad"), "--autopilot", spec});
+        EXPECT_EQ(r.status, 2) << spec << "\n" << r.output;
+    }
+}
+
+TEST(YardClassicScripts, ANewPlayerWinsTheFirstDigLevelByEmptyingTheBucketIntoTheTruck) {
+    const ProcessResult r =
+        run_crane({"--game", "yard-classic", "--headless", "--data-dir", fresh_temp_dir("yard-classic-dig"),
+                   "--script", (source_dir() / "tests" / "e2e" / "scripts" / "yard_classic_dig_level.txt").string()});
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+}  // namespace
+}  // namespace crane::test

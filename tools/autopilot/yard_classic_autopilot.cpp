@@ -1,0 +1,162 @@
+#include "tools/autopilot/yard_classic_autopilot.h"
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/ui/ui_system.h"
+#include "menus/menu.h"
+#include "tools/autopilot/autopilot.h"
+#include "tools/autopilot/yard_pilot.h"
+#include "yard/level_info.h"
+#include "yard/main.h"
+
+namespace crane {
+namespace {
+
+constexpr int legacy_levels = 10;
+
+struct Outcome {
+    bool won = false;
+    int containers = 0;
+    int loads = 0;
+    double seconds = 0;
+    std::string why;
+};
+
+Menu* menu_of(World& w) { return w.find_component<Menu>(); }
+
+bool shown(World& w, const std::string& path) {
+    SceneObject* o = w.find_path(path);
+    return o && o->active_in_hierarchy();
+}
+
+bool press(const AutopilotDrive& s, const std::string& path, std::string& why) {
+    const auto r = s.world.system<ui::UiSystem>().press_button(path);
+    if (!r.ok) {
+        why = r.error;
+        return false;
+    }
+    s.frame();
+    return true;
+}
+
+bool frames_until(const AutopilotDrive& s, int most, const std::function<bool()>& done) {
+    for (int i = 0; i < most; ++i) {
+        if (done()) return true;
+        s.frame();
+    }
+    return done();
+}
+
+bool back_in_menu(const AutopilotDrive& s) {
+    return frames_until(s, 10, [&] { return s.world.scene_name() == "menu" && menu_of(s.world); });
+}
+
+// From the opening page to the level's button, and on past the play scene's tutorial.
+bool choose_in_menu(const AutopilotDrive& s, int level, std::string& why) {
+    World& w = s.world;
+    if (!back_in_menu(s)) {
+        why = "not in the older yard menu";
+        return false;
+    }
+    s.frame();
+    if (shown(w, "UI/Start") && !press(s, "UI/Start/Play", why)) return false;
+    if (!press(s, "UI/LevelSelect/Level" + std::to_string(level), why)) return false;
+    if (!frames_until(s, 10, [&] { return w.scene_name() == "game"; })) {
+        why = "the level's button did not start it";
+        return false;
+    }
+    s.frame();
+    // The crane waits, frozen, under its tutorial until its start button.
+    SceneObject* tutorials = w.find_path("UI/Tutorials");
+    for (const auto& t : tutorials ? tutorials->children() : decltype(tutorials->children()){})
+        if (t->active_in_hierarchy()) return press(s, t->path() + "/StartButton", why);
+    why = "no tutorial to start the level from";
+    return false;
+}
+
+Outcome play_level(const AutopilotDrive& s) {
+    YardPilot pilot(s.world);
+    Outcome out;
+    if (!pilot.ready(out.why)) return out;
+    const double limit_seconds = 600;
+    double t = 0;
+    while (t < limit_seconds && !pilot.won() && !pilot.lost()) {
+        pilot.step();
+        s.frame();
+        t += s.frame_seconds;
+    }
+    pilot.release();
+    out.won = pilot.won() && !pilot.lost();
+    out.containers = pilot.delivered();
+    out.loads = pilot.dug();
+    out.seconds = t;
+    if (pilot.lost()) out.why = "the level was lost (" + pilot.describe() + ")";
+    else if (!out.won) out.why = "not won within 600 s (" + pilot.describe() + ")";
+    return out;
+}
+
+// Back to the menu through the panel the level ended on.
+void leave_level(const AutopilotDrive& s) {
+    World& w = s.world;
+    if (Main* m = w.find_component<Main>()) {
+        std::string why;
+        SceneObject* panel = m->win_button.get();
+        if (!panel || !panel->active_in_hierarchy()) panel = m->loseScreen.get();
+        // The press changes the scene: nothing of this one is looked at after it.
+        if (panel && panel->active_in_hierarchy()) press(s, panel->path() + "/MenuButton", why);
+    }
+    if (back_in_menu(s)) s.frame();
+}
+
+std::optional<std::vector<int>> levels_of(const std::string& spec) {
+    std::vector<int> todo;
+    int n = 0;
+    char tail = 0;
+    if (spec == "all") {
+        for (int i = 1; i <= legacy_levels; ++i) todo.push_back(i);
+    } else if (std::sscanf(spec.c_str(), "%d%c", &n, &tail) == 1 && n >= 1 && n <= legacy_levels) {
+        todo.push_back(n);
+    } else {
+        return std::nullopt;
+    }
+    return todo;
+}
+
+}  // namespace
+
+bool is_yard_classic_menu(const AutopilotDrive& session) { return menu_of(session.world) != nullptr; }
+
+int run_yard_classic_autopilot(const AutopilotDrive& session, const std::string& spec) {
+    session.frame();
+    const auto todo = levels_of(spec);
+    if (!todo) {
+        std::fprintf(stderr, "crane: the older yard's autopilot takes all or a level 1..10, not \"%s\"\n",
+                     spec.c_str());
+        return 2;
+    }
+    int won = 0;
+    for (const int level : *todo) {
+        const auto wall0 = std::chrono::steady_clock::now();
+        Outcome o;
+        // A level past the first is opened as winning the one before would leave it.
+        if (level > 1 && !LevelInfo::level_passed(level - 1)) LevelInfo::set_level_passed(level - 1, true);
+        if (choose_in_menu(session, level, o.why)) o = play_level(session);
+        const auto wall_ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wall0).count();
+        std::printf("level %d containers %d loads %d seconds %.1f wall_ms %lld %s%s%s\n", level, o.containers, o.loads,
+                    o.seconds, static_cast<long long>(wall_ms), o.won ? "won" : "LOST", o.won ? "" : ": ",
+                    o.why.c_str());
+        std::fflush(stdout);
+        if (o.won) ++won;
+        leave_level(session);
+    }
+    std::printf("autopilot: %d of %zu levels won\n", won, todo->size());
+    return won == static_cast<int>(todo->size()) && !todo->empty() ? 0 : 1;
+}
+
+}  // namespace crane
