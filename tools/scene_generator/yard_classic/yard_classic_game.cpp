@@ -82,15 +82,34 @@ json game_manager_ui() {
     const auto op = [](const char* name, std::optional<json> arg = std::nullopt) {
         return binding("GameManager", "GameManager", name, std::move(arg));
     };
-    add_child(ui, with_caption(button("PauseButton", -300, -50, 150, 60, {op("ChangeState", "Pause")}, "ButtonBack", top),
+    // In a row right of the crane's Camera button, clear of it.
+    add_child(ui, with_caption(button("PauseButton", 100, -50, 140, 60, {op("ChangeState", "Pause")}, "ButtonPause", top),
                                "Pause", 24));
-    add_child(ui, with_caption(button("ResumeButton", -140, -50, 150, 60, {op("ChangeState", "Play")}, "ButtonBack", top),
+    add_child(ui, with_caption(button("ResumeButton", 250, -50, 140, 60, {op("ChangeState", "Play")}, "ButtonPlay", top),
                                "Play", 24));
-    add_child(ui, with_caption(button("RestartButton", 140, -50, 150, 60, {op("LevelRestart")}, "ButtonBack", top),
+    add_child(ui, with_caption(button("RestartButton", 400, -50, 140, 60, {op("LevelRestart")}, "ButtonRestart", top),
                                "Restart", 24));
-    add_child(ui, with_caption(button("MenuButton", 300, -50, 150, 60, {op("LoadMenu")}, "ButtonBack", top), "Menu", 24));
+    add_child(ui, with_caption(button("MenuButton", 550, -50, 140, 60, {op("LoadMenu")}, "ButtonMenu", top), "Menu", 24));
     add_child(gm, ui);
     return gm;
+}
+
+json* child_named(json& o, const std::string& name) {
+    for (auto& c : o["children"])
+        if (c["name"] == name) return &c;
+    throw std::runtime_error("yard-classic: \"" + o["name"].get<std::string>() + "\" has no child \"" + name + "\"");
+}
+
+// Every older level opens under the newer yard's first tutorial; its words must fit
+// digging as well as carrying.
+void retell_tutorial(json& ui) {
+    json& tutorial = *child_named(*child_named(ui, "Tutorials"), "L0V0");
+    const auto say = [&](const char* child, const char* words) {
+        for (auto& c : child_named(tutorial, child)->at("components"))
+            if (c["type"] == "Text") c["text"] = words;
+    };
+    say("Title", "Crane yard");
+    say("Task", "Dig with the bucket and empty it into the truck, or set the containers on the green place.");
 }
 
 json level_router() {
@@ -120,6 +139,14 @@ std::string game_scene() {
     json& objects = doc["objects"];
     find_object(objects, hook_name);
     fit_crane(*find_object(objects, "Crane"));
+    retell_tutorial(*find_object(objects, "UI"));
+    // The game manager pauses here; one Pause button on screen, not two.
+    json& controls = find_object(objects, "Controls")->at("children");
+    for (auto it = controls.begin(); it != controls.end(); ++it)
+        if ((*it)["name"] == "PauseButton") {
+            controls.erase(it);
+            break;
+        }
     const json shared = shared_templates();
     for (const auto& [name, t] : shared.items()) doc["templates"][name] = t;
     json levels = object("Levels");

@@ -10,27 +10,32 @@ std::string level_path(int n) { return "UI/LevelSelect/Level" + std::to_string(n
 // The first level's operation keeps its old spelling.
 std::string level_operation(int n) { return n == 1 ? "Leve1" : "Level" + std::to_string(n); }
 
-// Two rows of five, the level's number on it, its stars and its lock or tick.
+// The menu marks levels 1 to 8 passed or not; 9 and 10 carry no such marks.
+constexpr int marked_levels = 8;
+
+// Two rows of five, each button holding its stars, its number and (for the marked
+// levels) its passed or not-passed words.
 json level_button(int n) {
     const double x = -480 + 240.0 * ((n - 1) % 5);
-    const double y = n <= 5 ? 90 : -90;
+    const double y = n <= 5 ? 100 : -100;
     json b = button("Level" + std::to_string(n), x, y, 150, 130, {binding("Menu", "Menu", level_operation(n))},
                     "LevelOpen", centre);
     json lb = component("levelButton");
     lb["levelID"] = n;
     add_component(b, lb);
-    json text = label("Number", std::to_string(n), 0, 20, 150, 60, 40, {0.5, 0});
+    json text = label("Number", std::to_string(n), 0, 30, 150, 60, 40, {0.5, 0});
     add_child(b, let_pointer_through(text));
     json stars = object("Stars");
-    add_component(stars, rect(0, 14, 90, 30, top));
+    add_component(stars, rect(0, -6, 90, 30, top));
     json img = component("Image");
     img["sprite"] = "Stars0";
     img["raycast_target"] = false;
     add_component(stars, img);
     add_child(b, stars);
-    json locked = label("Locked", "not passed", 0, -30, 150, 26, 16, {0.5, 0});
+    if (n > marked_levels) return b;
+    json locked = label("Locked", "not passed", 0, 6, 150, 26, 16, {0.5, 0});
     add_child(b, let_pointer_through(locked));
-    json opened = label("Opened", "passed", 0, -30, 150, 26, 16, {0.5, 0});
+    json opened = label("Opened", "passed", 0, 6, 150, 26, 16, {0.5, 0});
     // Both stand shown: the menu hides the one that does not hold.
     add_child(b, let_pointer_through(opened));
     return b;
@@ -45,8 +50,10 @@ json menu_behaviour() {
     m["loadScreen"] = "UI/Loading";
     json locked = json::array(), opened = json::array();
     for (int n = 1; n <= level_count; ++n) {
-        locked.push_back(level_path(n) + "/Locked");
-        opened.push_back(level_path(n) + "/Opened");
+        if (n <= marked_levels) {
+            locked.push_back(level_path(n) + "/Locked");
+            opened.push_back(level_path(n) + "/Opened");
+        }
         m["level" + std::to_string(n) + "Stars"] = level_path(n) + "/Stars";
     }
     m["levelLocked"] = locked;
