@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/scene_generator/bridge/bridge_files.h"
+#include "tools/scene_generator/promo_content.h"
 #include "tools/scene_generator/yard/yard_files.h"
 #include "tools/scene_generator/yard_classic/yard_classic_files.h"
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> files;
     try {
         for (ModeFiles mode : modes) files.merge(mode());
+        scenegen::add_cross_promotion(files);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "crane_scenegen: %s\n", e.what());
         return 1;

@@ -52,9 +52,10 @@ json& parsed(std::map<std::string, std::string>& files, const std::string& name,
 
 void add_cross_promotion(std::map<std::string, std::string>& files) {
     std::map<std::string, json> docs;
-    for (const char* menu : {"scenes/bridge_menu.json", "scenes/bridge_classic_menu.json"})
+    for (const char* menu : {"scenes/bridge_menu.json", "scenes/bridge_classic_menu.json", "scenes/yard/menu.json",
+                             "scenes/yard_classic/menu.json"})
         parsed(files, menu, docs)["objects"].push_back(banner_canvas());
-    for (const char* profile : {"games/bridge.json", "games/bridge-classic.json"})
+    for (const char* profile : {"games/bridge.json", "games/bridge-classic.json", "games/yard.json", "games/yard-classic.json"})
         parsed(files, profile, docs)["promo"] = promo_settings();
     for (auto& [name, doc] : docs) files[name] = doc.dump(1) + "\n";
 }

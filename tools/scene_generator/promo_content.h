@@ -1,6 +1,6 @@
 #pragma once
-// The cross-promotion banner of the bridge menu and the profiles' promotion settings,
-// laid over the finished files.
+// The cross-promotion banner of every game's menu and the profiles' promotion settings,
+// laid over the finished files of all game modes.
 #include <map>
 #include <string>
 

@@ -1,7 +1,6 @@
 #include "tools/scene_generator/bridge/bridge_files.h"
 
 #include "tools/scene_generator/bridge/bridge_scenes.h"
-#include "tools/scene_generator/promo_content.h"
 
 namespace scenegen {
 
@@ -31,7 +30,6 @@ std::map<std::string, std::string> bridge_files() {
 
     files["scenes/bridge_islands.json"] = islands_scene();
     files["templates/bridge_scenery_islands.json"] = islands_scenery();
-    add_cross_promotion(files);
     return files;
 }
 
