@@ -42,6 +42,18 @@ std::string line_error(std::size_t line, std::string_view what) {
     return "line " + std::to_string(line) + ": " + std::string(what);
 }
 
+// As to_chars writes it: no '+', no leading zeros, no "-0".
+bool canonical_decimal(std::string_view digits) {
+    if (digits.starts_with('-')) {
+        digits.remove_prefix(1);
+        if (digits == "0") return false;
+    }
+    if (digits.empty()) return false;
+    for (const char c : digits)
+        if (c < '0' || c > '9') return false;
+    return digits.size() == 1 || digits[0] != '0';
+}
+
 // Reads one entry line into key and value; returns an error text or empty.
 std::string parse_entry(std::string_view line, std::string& key, std::int32_t& value) {
     key.clear();
@@ -67,7 +79,11 @@ std::string parse_entry(std::string_view line, std::string& key, std::int32_t& v
                 const int hi = hex_value(line[i + 1]);
                 const int lo = hex_value(line[i + 2]);
                 if (hi < 0 || lo < 0) return "bad \\x escape";
-                key += static_cast<char>(hi * 16 + lo);
+                const int byte = hi * 16 + lo;
+                // Only bytes without a short escape are written this way.
+                if ((byte >= 0x20 && byte != 0x7f) || byte == '\n' || byte == '\r' || byte == '\t')
+                    return "\\x escape of a byte that is never written so";
+                key += static_cast<char>(byte);
                 i += 2;
                 break;
             }
@@ -75,6 +91,7 @@ std::string parse_entry(std::string_view line, std::string& key, std::int32_t& v
         }
     }
     const std::string_view digits = line.substr(i + 1);
+    if (!canonical_decimal(digits)) return "value is not a decimal number as written";
     const char* first = digits.data();
     const char* last = first + digits.size();
     auto [end, ec] = std::from_chars(first, last, value);
@@ -154,6 +171,8 @@ Decoded decode(std::string_view text) {
     const std::size_t first_end = text.find('\n');
     const std::string_view first = text.substr(0, first_end);
     if (first != header_line) {
+        // A copy through a Windows tool or a text-mode transfer: damage, not a new version.
+        if (first.ends_with('\r')) return fail("damaged: its lines end in CR LF, not LF");
         if (first.starts_with("crane-prefs ")) return fail("written in an unsupported format version");
         return fail("not a preference file (unexpected first line)");
     }
@@ -197,6 +216,7 @@ Decoded decode(std::string_view text) {
     {
         if (!count_line.starts_with(count_prefix)) return fail(line_error(line_no, "missing key count"));
         const std::string_view digits = count_line.substr(count_prefix.size());
+        if (digits.starts_with('-') || !canonical_decimal(digits)) return fail(line_error(line_no, "bad key count"));
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
         if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty())
             return fail(line_error(line_no, "bad key count"));

@@ -1,11 +1,13 @@
 #include "engine/prefs/pref_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -106,6 +108,25 @@ int read_whole(const std::string& path, std::string& bytes) {
     return e;
 }
 
+// Reads one of the store's own files, through the test seam.
+int read_store_file(const std::string& path, std::string& bytes, const FileFaultHook& hook) {
+    if (hook)
+        if (const int e = hook(FileStep::read, path); e != 0) return e;
+    return read_whole(path, bytes);
+}
+
+// A name no other save uses, in this process or another: a second game on the folder
+// must never rename our half-written file into place, nor we its.
+std::string temp_name(const fs::path& folder, std::string_view suffix) {
+    static std::atomic<std::uint64_t> serial{0};
+    return sibling(folder, std::string(suffix) + "." + std::to_string(::getpid()) + "." + std::to_string(++serial));
+}
+
+bool is_temp_name(std::string_view name) {
+    const std::string main(PrefStore::file_name);
+    return name.starts_with(main + ".tmp") || name.starts_with(main + ".bak.tmp");
+}
+
 // Writes a complete, flushed file under a name nobody else uses.
 int write_new_file(const std::string& path, std::string_view bytes) {
     ::unlink(path.c_str());
@@ -120,7 +141,12 @@ int write_new_file(const std::string& path, std::string_view bytes) {
 
 // Moves a damaged file to a fresh name; link() refuses to replace, so an earlier
 // set-aside copy is never lost. Returns the new name, or empty with an errno.
-std::string set_aside(const std::string& path, int& err) {
+std::string set_aside(const std::string& path, int& err, const FileFaultHook& hook) {
+    if (hook)
+        if (const int e = hook(FileStep::set_aside, path); e != 0) {
+            err = e;
+            return {};
+        }
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const std::string stem = path + ".corrupt-" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
     for (int n = 1; n < 1000; ++n) {
@@ -141,22 +167,55 @@ std::string set_aside(const std::string& path, int& err) {
     return {};
 }
 
-enum class Loaded { missing, ok, failed };
+// recovered: read, but the file was moved aside, so the next save writes it again.
+enum class Loaded { missing, ok, recovered, failed };
 
-Loaded load_one(const std::string& path, PrefValues& out) {
+std::string without_cr(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) out += bytes[i];
+    return out;
+}
+
+// may_move: this store holds the folder, so the files are its own to move.
+Loaded load_one(const std::string& path, PrefValues& out, const FileFaultHook& hook, bool may_move) {
     std::string bytes;
-    if (const int e = read_whole(path, bytes); e != 0) {
+    std::string problem;
+    if (const int e = read_store_file(path, bytes, hook); e != 0) {
         if (e == ENOENT) return Loaded::missing;
-        Log::error("prefs: cannot read " + path + ": " + errno_text(e));
-        return Loaded::failed;
+        // Its values may be newer than the backup's: kept, never saved over.
+        problem = "cannot be read (" + errno_text(e) + ")";
     }
-    auto decoded = pref_file::decode(bytes);
-    if (!decoded.ok) {
-        int e = 0;
-        const std::string moved = set_aside(path, e);
-        Log::error("prefs: " + path + " is damaged (" + decoded.error + "); " +
-                   (moved.empty() ? "could not move it aside: " + errno_text(e) : "kept it as " + moved));
-        return Loaded::failed;
+    pref_file::Decoded decoded;
+    if (problem.empty()) {
+        decoded = pref_file::decode(bytes);
+        // Line ends changed by a copy: the checksum tells whether that is all that changed.
+        if (!decoded.ok && bytes.find("\r\n") != std::string::npos)
+            if (auto lf = pref_file::decode(without_cr(bytes)); lf.ok) {
+                decoded = std::move(lf);
+                decoded.error = "its lines end in CR LF";
+            }
+        if (!decoded.ok) problem = "is damaged (" + decoded.error + ")";
+    }
+    if (!problem.empty() || !decoded.error.empty()) {
+        const std::string what = problem.empty() ? "has lines ending in CR LF but passes its check" : problem;
+        if (!may_move) {
+            Log::write(problem.empty() ? LogLevel::warning : LogLevel::error,
+                     "prefs: " + path + " " + what + "; another game holds the folder, so it is left as it is");
+        } else {
+            int e = 0;
+            const std::string moved = set_aside(path, e, hook);
+            const std::string where =
+                moved.empty() ? "could not move it aside (" + errno_text(e) + "); no save will write over it"
+                              : "kept it as " + moved;
+            Log::write(problem.empty() ? LogLevel::warning : LogLevel::error, "prefs: " + path + " " + what + "; " + where);
+            if (problem.empty() && !moved.empty()) {
+                out = std::move(decoded.values);
+                return Loaded::recovered;
+            }
+        }
+        if (!problem.empty()) return Loaded::failed;
     }
     out = std::move(decoded.values);
     return Loaded::ok;
@@ -168,22 +227,13 @@ bool hard_links_unsupported(int e) {
 
 // Makes the current main file the last good copy before it is replaced. Failing here
 // only costs the fallback, so it warns and lets the save go on.
-void keep_backup(const fs::path& folder, const SaveFaultHook& hook, std::vector<std::string>& warnings) {
+void keep_backup(const fs::path& folder, const std::string& current, const SaveFaultHook& hook,
+                 std::vector<std::string>& warnings) {
     auto fault = [&](SaveStep step) { return hook ? hook(step) : 0; };
     const std::string main = (folder / PrefStore::file_name).string();
     const std::string backup = sibling(folder, ".bak");
-    const std::string temp = sibling(folder, ".bak.tmp");
+    const std::string temp = temp_name(folder, ".bak.tmp");
 
-    std::string current;
-    if (const int e = read_whole(main, current); e != 0) {
-        if (e != ENOENT) warnings.push_back("prefs: no new backup, cannot read " + main + ": " + errno_text(e));
-        return;
-    }
-    // A main file that rotted since it was written must not replace a good backup.
-    if (const auto check = pref_file::decode(current); !check.ok) {
-        warnings.push_back("prefs: no new backup, " + main + " fails its check (" + check.error + ")");
-        return;
-    }
     int e = fault(SaveStep::keep_backup);
     if (e == 0) {
         ::unlink(temp.c_str());
@@ -198,11 +248,41 @@ void keep_backup(const fs::path& folder, const SaveFaultHook& hook, std::vector<
     }
 }
 
+// Before the main file is replaced: a readable, whole one becomes the backup; one that
+// cannot be read, or fails its check, is moved aside first. Returns an error when an
+// unreadable one cannot be moved, as its values may be the newest there are.
+std::string make_way(const fs::path& folder, const SaveFaultHook& hook, const FileFaultHook& file_fault,
+                     std::vector<std::string>& warnings) {
+    const std::string main = (folder / PrefStore::file_name).string();
+    std::string current;
+    if (const int e = read_store_file(main, current, file_fault); e != 0) {
+        if (e == ENOENT) return {};
+        int moved_err = 0;
+        const std::string moved = set_aside(main, moved_err, file_fault);
+        if (moved.empty())
+            return "will not write over " + main + ", which cannot be read (" + errno_text(e) +
+                   ") nor moved aside (" + errno_text(moved_err) + ")";
+        warnings.push_back("prefs: no new backup, " + main + " cannot be read (" + errno_text(e) + "); kept it as " +
+                           moved);
+        return {};
+    }
+    // A main file that rotted since it was written must not replace a good backup.
+    if (const auto check = pref_file::decode(current); !check.ok) {
+        int moved_err = 0;
+        const std::string moved = set_aside(main, moved_err, file_fault);
+        warnings.push_back("prefs: no new backup, " + main + " fails its check (" + check.error + "); " +
+                           (moved.empty() ? "could not move it aside: " + errno_text(moved_err) : "kept it as " + moved));
+        return {};
+    }
+    keep_backup(folder, current, hook, warnings);
+    return {};
+}
+
 std::string write_file(const fs::path& folder, const std::string& bytes, const SaveFaultHook& hook,
-                       std::vector<std::string>& warnings) {
+                       const FileFaultHook& file_fault, std::vector<std::string>& warnings) {
     auto fault = [&](SaveStep step) { return hook ? hook(step) : 0; };
     const std::string main = (folder / PrefStore::file_name).string();
-    const std::string temp = sibling(folder, ".tmp");
+    const std::string temp = temp_name(folder, ".tmp");
 
     int e = fault(SaveStep::create_temp);
     int fd = -1;
@@ -211,7 +291,8 @@ std::string write_file(const fs::path& folder, const std::string& bytes, const S
         fd = open_retry(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (fd < 0) e = errno;
     }
-    if (e != 0) return "cannot create " + temp + ": " + errno_text(e);
+    // Named without the temporary's serial, so the same failure reads the same each time.
+    if (e != 0) return "cannot create a new file beside " + main + ": " + errno_text(e);
 
     const char* failed = "cannot write ";
     e = fault(SaveStep::write_temp);
@@ -224,10 +305,13 @@ std::string write_file(const fs::path& folder, const std::string& bytes, const S
     if (::close(fd) != 0 && e == 0) e = errno;
     if (e != 0) {
         ::unlink(temp.c_str());
-        return failed + temp + ": " + errno_text(e);
+        return std::string(failed) + "the new file beside " + main + ": " + errno_text(e);
     }
 
-    keep_backup(folder, hook, warnings);
+    if (std::string refused = make_way(folder, hook, file_fault, warnings); !refused.empty()) {
+        ::unlink(temp.c_str());
+        return refused;
+    }
 
     e = fault(SaveStep::replace);
     if (e == 0 && ::rename(temp.c_str(), main.c_str()) != 0) e = errno;
@@ -246,10 +330,11 @@ std::string write_file(const fs::path& folder, const std::string& bytes, const S
 
 }  // namespace
 
-PrefStore PrefStore::open(fs::path folder) {
+PrefStore PrefStore::open(fs::path folder, FileFaultHook file_fault) {
     PrefStore store;
     store.persistent_ = true;
     store.folder_ = folder.empty() ? fs::path(".") : std::move(folder);
+    store.file_fault_ = std::move(file_fault);
     try {
         store.load();
     } catch (const std::exception& e) {
@@ -276,6 +361,7 @@ namespace {
 struct WriteJob {
     std::shared_ptr<const PrefValues> snapshot;
     SaveFaultHook hook;
+    FileFaultHook file_fault;
     std::vector<SaveDone> done;
     std::uint64_t changes = 0;
 };
@@ -292,13 +378,14 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    void submit(std::shared_ptr<const PrefValues> snapshot, SaveFaultHook hook, SaveDone done,
-                std::uint64_t changes) {
+    void submit(std::shared_ptr<const PrefValues> snapshot, SaveFaultHook hook, FileFaultHook file_fault,
+                SaveDone done, std::uint64_t changes) {
         {
             std::lock_guard lock(mutex_);
             if (!waiting_) waiting_.emplace();
             waiting_->snapshot = std::move(snapshot);
             waiting_->hook = std::move(hook);
+            waiting_->file_fault = std::move(file_fault);
             waiting_->changes = changes;
             if (done) waiting_->done.push_back(std::move(done));
         }
@@ -369,7 +456,7 @@ private:
             lock.unlock();
             if (error.empty()) {
                 try {
-                    error = write_file(folder_, text, job.hook, o.warnings);
+                    error = write_file(folder_, text, job.hook, job.file_fault, o.warnings);
                 } catch (const std::exception& e) {
                     error = std::string("cannot save: ") + e.what();
                 }
@@ -395,7 +482,10 @@ private:
 
 PrefStore::PrefStore() : values_(std::make_shared<PrefValues>()) {}
 
-PrefStore::~PrefStore() { finish_writer(); }
+PrefStore::~PrefStore() {
+    finish_writer();
+    if (lock_fd_ >= 0) ::close(lock_fd_);  // the lock goes with the last descriptor
+}
 
 // Lets the writer finish what it was handed; outcomes nobody can hear any more still
 // reach the log when they failed.
@@ -420,6 +510,12 @@ PrefStore::PrefStore(PrefStore&& other) noexcept
       changes_(other.changes_),
       since_check_(other.since_check_),
       fault_hook_(std::move(other.fault_hook_)),
+      file_fault_(std::move(other.file_fault_)),
+      lock_fd_(std::exchange(other.lock_fd_, -1)),
+      locked_out_(std::exchange(other.locked_out_, false)),
+      logged_failure_(std::move(other.logged_failure_)),
+      since_failure_log_(other.since_failure_log_),
+      failures_unlogged_(other.failures_unlogged_),
       writer_(std::move(other.writer_)),
       ready_(std::move(other.ready_)) {}
 
@@ -434,6 +530,13 @@ PrefStore& PrefStore::operator=(PrefStore&& other) noexcept {
         changes_ = other.changes_;
         since_check_ = other.since_check_;
         fault_hook_ = std::move(other.fault_hook_);
+        file_fault_ = std::move(other.file_fault_);
+        if (lock_fd_ >= 0) ::close(lock_fd_);
+        lock_fd_ = std::exchange(other.lock_fd_, -1);
+        locked_out_ = std::exchange(other.locked_out_, false);
+        logged_failure_ = std::move(other.logged_failure_);
+        since_failure_log_ = other.since_failure_log_;
+        failures_unlogged_ = other.failures_unlogged_;
         writer_ = std::move(other.writer_);
         ready_ = std::move(other.ready_);
     }
@@ -491,10 +594,18 @@ void PrefStore::save_now(SaveDone on_done) {
         ready_.push_back(std::move(o));
         return;
     }
+    if (locked_out_) {
+        Outcome o;
+        o.result.error = "another game is using " + folder_.string() + "; this one does not save";
+        if (on_done) o.done.push_back(std::move(on_done));
+        o.changes = changes_;
+        ready_.push_back(std::move(o));
+        return;
+    }
     try {
         if (!writer_) writer_ = std::make_unique<Writer>(folder_);
         // No copy: the writer reads these values while the game thread leaves them be.
-        writer_->submit(values_, fault_hook_, std::move(on_done), changes_);
+        writer_->submit(values_, fault_hook_, file_fault_, std::move(on_done), changes_);
         lent_ = true;
         dirty_ = false;
     } catch (const std::exception& e) {
@@ -531,13 +642,57 @@ void PrefStore::poll_saves() {
     for (auto& o : list) {
         for (const auto& w : o.warnings) Log::warning(w);
         if (!o.result.ok) {
-            Log::error("prefs: save failed: " + o.result.error);
+            log_failure(o.result.error);
             dirty_ = true;
-        } else if (o.changes == changes_ && !save_pending()) {
-            dirty_ = false;  // the file holds exactly what memory does
+        } else {
+            logged_failure_.clear();
+            failures_unlogged_ = 0;
+            if (o.changes == changes_ && !save_pending()) dirty_ = false;  // the file holds exactly what memory does
         }
         for (auto& done : o.done)
             if (done) done(o.result);
+    }
+}
+
+// A folder that stays read-only fails every autosave; the log hears it once a minute.
+void PrefStore::log_failure(const std::string& error) {
+    if (error == logged_failure_ && since_failure_log_ < failure_log_interval_seconds) {
+        ++failures_unlogged_;
+        return;
+    }
+    std::string text = "prefs: save failed: " + error;
+    if (failures_unlogged_ > 0)
+        text += " (" + std::to_string(failures_unlogged_) + " more failed saves since the last report)";
+    Log::error(text);
+    logged_failure_ = error;
+    since_failure_log_ = 0.0;
+    failures_unlogged_ = 0;
+}
+
+void PrefStore::lock_folder() {
+    const std::string path = (folder_ / lock_name).string();
+    int fd = open_retry(path.c_str(), O_RDWR | O_CREAT, 0644);
+    if (fd < 0) fd = open_retry(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        // A read-only folder: nothing can be saved here anyway, which saves report.
+        Log::warning("prefs: cannot lock " + path + ": " + errno_text(errno));
+        return;
+    }
+    int r;
+    do r = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (r != 0 && errno == EINTR);
+    if (r == 0) {
+        lock_fd_ = fd;
+        return;
+    }
+    const int e = errno;
+    ::close(fd);
+    if (e == EWOULDBLOCK) {
+        locked_out_ = true;
+        Log::warning("prefs: another game is using " + folder_.string() +
+                   "; this one reads its preferences but will not save them");
+    } else {
+        Log::warning("prefs: cannot lock " + path + ": " + errno_text(e));
     }
 }
 
@@ -560,20 +715,27 @@ void PrefStore::load() {
         (void)flush_folder(parent);
     }
 
-    // A crash mid-save leaves these; the main file still holds a whole state.
-    bool removed = false;
-    for (const char* suffix : {".tmp", ".bak.tmp"}) removed |= ::unlink(sibling(folder_, suffix).c_str()) == 0;
-    if (removed) Log::info("prefs: removed temporary files left by an interrupted save in " + folder_.string());
+    lock_folder();
+    // A crash mid-save leaves these; the main file still holds a whole state. Only the
+    // store holding the folder may remove them: another's may be mid-write.
+    if (!locked_out_) {
+        bool removed = false;
+        for (const auto& entry : fs::directory_iterator(folder_, ec))
+            if (is_temp_name(entry.path().filename().string())) removed |= ::unlink(entry.path().c_str()) == 0;
+        if (removed) Log::info("prefs: removed temporary files left by an interrupted save in " + folder_.string());
+    }
 
     const std::string main = file_path().string();
     const std::string backup = sibling(folder_, ".bak");
-    const Loaded from_main = load_one(main, *values_);
-    if (from_main == Loaded::ok) {
+    const bool may_move = !locked_out_;
+    const Loaded from_main = load_one(main, *values_, file_fault_, may_move);
+    if (from_main == Loaded::ok || from_main == Loaded::recovered) {
+        dirty_ = from_main == Loaded::recovered;
         Log::info("prefs: loaded " + std::to_string(values_->size()) + " keys from " + main);
         return;
     }
-    const Loaded from_backup = load_one(backup, *values_);
-    if (from_backup == Loaded::ok) {
+    const Loaded from_backup = load_one(backup, *values_, file_fault_, may_move);
+    if (from_backup == Loaded::ok || from_backup == Loaded::recovered) {
         const std::string text =
             "prefs: using the last good copy " + backup + " (" + std::to_string(values_->size()) + " keys)";
         if (from_main == Loaded::failed)
@@ -595,6 +757,7 @@ void PrefStore::tick(double unscaled_seconds) {
     poll_saves();
     if (!std::isfinite(unscaled_seconds) || unscaled_seconds <= 0.0) return;
     since_check_ += unscaled_seconds;
+    since_failure_log_ += unscaled_seconds;
     if (since_check_ < autosave_interval_seconds) return;
     since_check_ = 0.0;
     // A failure is logged when its outcome comes back; the next period retries.

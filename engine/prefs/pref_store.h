@@ -6,6 +6,13 @@
 // that rots later can fall back to it. A damaged file is never deleted: it is moved
 // aside as "prefs.dat.corrupt-<unix-seconds>[-n]". Opening never throws.
 //
+// A main file that cannot be read (no permission, an I/O error, too large) is moved aside
+// like a damaged one before anything is saved; where it cannot be moved, no save writes
+// over it.
+//
+// One game at a time: the store locks "prefs.lock" in its folder. A second store on a
+// folder already held reads the values but never writes; its saves fail saying so.
+//
 // Saving leaves the game thread: save_now() hands a snapshot to a writer thread, which
 // writes, flushes and renames; the outcome comes back on the game thread at the next
 // tick() (or poll_saves()). A save asked for while another is being written joins the
@@ -42,14 +49,25 @@ enum class SaveStep { create_temp, write_temp, flush_temp, keep_backup, replace,
 // The game never sets it.
 using SaveFaultHook = std::function<int(SaveStep)>;
 
+// Reading a store file, and moving a damaged or unreadable one aside.
+enum class FileStep { read, set_aside };
+
+// Test-only seam like SaveFaultHook, for the store's own files (prefs.dat, prefs.dat.bak) at
+// open and before each save: a non-zero errno makes that step fail on that path (EACCES,
+// EIO...), since tests running as root read any file whatever its mode.
+using FileFaultHook = std::function<int(FileStep, const std::string& path)>;
+
 class PrefStore {
 public:
     static constexpr double autosave_interval_seconds = 3.0;
     static constexpr std::string_view file_name = "prefs.dat";
+    static constexpr std::string_view lock_name = "prefs.lock";
+    // The same save failure again is logged at most this often.
+    static constexpr double failure_log_interval_seconds = 60.0;
 
     // Loads <folder>/prefs.dat, creating the folder if missing. Problems are logged
     // and the store starts from the last good copy or empty.
-    static PrefStore open(std::filesystem::path folder);
+    static PrefStore open(std::filesystem::path folder, FileFaultHook file_fault = {});
     // No file: save_now succeeds and writes nothing. For tests of other code.
     static PrefStore in_memory();
     // $XDG_DATA_HOME/<app>, else $HOME/.local/share/<app>, else ./data/<app>.
@@ -97,8 +115,11 @@ public:
     bool is_in_memory() const { return !persistent_; }
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path file_path() const;  // empty when in memory
+    // False when another store holds the folder: this one never writes.
+    bool holds_folder() const { return !locked_out_; }
 
     void set_save_fault_hook(SaveFaultHook hook) { fault_hook_ = std::move(hook); }
+    void set_file_fault_hook(FileFaultHook hook) { file_fault_ = std::move(hook); }
 
 private:
     class Writer;
@@ -111,6 +132,8 @@ private:
 
     PrefStore();
     void load();
+    void lock_folder();
+    void log_failure(const std::string& error);
     void finish_writer();
     // The values, for a change: a copy of its own if the writer still reads the last
     // snapshot handed to it.
@@ -129,6 +152,13 @@ private:
     std::uint64_t changes_ = 0;  // grows with every change, to tell whether a save caught the last
     double since_check_ = 0.0;
     SaveFaultHook fault_hook_;
+    FileFaultHook file_fault_;
+    int lock_fd_ = -1;
+    bool locked_out_ = false;  // another store holds the folder
+    // The last failure logged, how long ago (in ticked time), and how many like it were not.
+    std::string logged_failure_;
+    double since_failure_log_ = 0.0;
+    int failures_unlogged_ = 0;
     std::unique_ptr<Writer> writer_;  // made at the first save to a file
     std::vector<Outcome> ready_;      // outcomes known without the writer
 };
