@@ -11,6 +11,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/ui_system.h"
 #include "menus/menu_manager.h"
+#include "tools/autopilot/yard_drive.h"
 #include "tools/autopilot/yard_pilot.h"
 #include "yard/main.h"
 
@@ -21,13 +22,6 @@ struct YardLevel {
     int location = 0, level = 0;
 };
 
-struct Outcome {
-    bool won = false;
-    int containers = 0;
-    double seconds = 0;
-    std::string why;
-};
-
 MenuManager* menu_of(World& w) { return w.find_component<MenuManager>(); }
 
 bool page_shown(World& w, const char* page) {
@@ -35,26 +29,8 @@ bool page_shown(World& w, const char* page) {
     return o && o->active_in_hierarchy();
 }
 
-bool press(const AutopilotDrive& s, const std::string& path, std::string& why) {
-    const auto r = s.world.system<ui::UiSystem>().press_button(path);
-    if (!r.ok) {
-        why = r.error;
-        return false;
-    }
-    s.frame();
-    return true;
-}
-
-bool frames_until(const AutopilotDrive& s, int most, const std::function<bool()>& done) {
-    for (int i = 0; i < most; ++i) {
-        if (done()) return true;
-        s.frame();
-    }
-    return done();
-}
-
 bool back_in_menu(const AutopilotDrive& s) {
-    return frames_until(s, 10, [&] { return s.world.scene_name() == "menu" && menu_of(s.world); });
+    return back_in_yard_menu(s, [&] { return menu_of(s.world) != nullptr; });
 }
 
 // From whichever page the menu shows to the level's button, and on into the play scene.
@@ -66,13 +42,13 @@ bool choose_in_menu(const AutopilotDrive& s, const YardLevel& id, std::string& w
     }
     s.frame();
     if (page_shown(w, "LevelsPage") && menu_of(w)->playerInfo.Location != id.location)
-        if (!press(s, "UI/LevelsPage/Back", why)) return false;
-    if (page_shown(w, "MainPage") && !press(s, "UI/MainPage/Play", why)) return false;
-    if (page_shown(w, "CountryPage") && !press(s, "UI/CountryPage/Country0", why)) return false;
+        if (!press_and_step(s, "UI/LevelsPage/Back", why)) return false;
+    if (page_shown(w, "MainPage") && !press_and_step(s, "UI/MainPage/Play", why)) return false;
+    if (page_shown(w, "CountryPage") && !press_and_step(s, "UI/CountryPage/Country0", why)) return false;
     if (page_shown(w, "LocationsPage") &&
-        !press(s, "UI/LocationsPage/Location" + std::to_string(id.location), why))
+        !press_and_step(s, "UI/LocationsPage/Location" + std::to_string(id.location), why))
         return false;
-    if (!press(s, "UI/LevelsPage/Level" + std::to_string(id.level), why)) return false;
+    if (!press_and_step(s, "UI/LevelsPage/Level" + std::to_string(id.level), why)) return false;
     if (!frames_until(s, 10, [&] { return w.scene_name() == "game"; })) {
         why = "the level's button did not start it (locked?)";
         return false;
@@ -81,43 +57,14 @@ bool choose_in_menu(const AutopilotDrive& s, const YardLevel& id, std::string& w
     // The level waits, frozen, under its tutorial until its start button.
     SceneObject* tutorials = w.find_path("UI/Tutorials");
     for (const auto& t : tutorials ? tutorials->children() : decltype(tutorials->children()){})
-        if (t->active_in_hierarchy()) return press(s, t->path() + "/StartButton", why);
+        if (t->active_in_hierarchy()) return press_and_step(s, t->path() + "/StartButton", why);
     why = "no tutorial to start the level from";
     return false;
 }
 
-Outcome play_level(const AutopilotDrive& s, bool careless) {
-    World& w = s.world;
-    YardPilot pilot(w, careless);
-    Outcome out;
-    if (!pilot.ready(out.why)) return out;
-    const double limit_seconds = 600;
-    double t = 0;
-    while (t < limit_seconds && !pilot.won() && !pilot.lost()) {
-        pilot.step();
-        s.frame();
-        t += s.frame_seconds;
-    }
-    pilot.release();
-    out.won = pilot.won() && !pilot.lost();
-    out.containers = pilot.delivered();
-    out.seconds = t;
-    if (pilot.lost()) out.why = "a container hit an obstacle (" + pilot.describe() + ")";
-    else if (!out.won) out.why = "not won within 600 s (" + pilot.describe() + ")";
-    return out;
-}
-
 // Back to the menu through the panel the level ended on.
 void leave_level(const AutopilotDrive& s) {
-    World& w = s.world;
-    if (Main* m = w.find_component<Main>()) {
-        std::string why;
-        // The press changes the scene: nothing of this one is looked at after it.
-        SceneObject* panel = m->win_button.get();
-        if (!panel || !panel->active_in_hierarchy()) panel = m->loseScreen.get();
-        if (panel && panel->active_in_hierarchy()) press(s, panel->path() + "/MenuButton", why);
-    }
-    // One frame more, so the menu has started and shows the page it opens at.
+    leave_yard_level(s);
     if (back_in_menu(s)) s.frame();
 }
 
@@ -169,9 +116,9 @@ int run_yard_autopilot(const AutopilotDrive& session, const std::string& spec) {
     int won = 0;
     for (const YardLevel& id : *todo) {
         const auto wall0 = std::chrono::steady_clock::now();
-        Outcome o;
+        YardOutcome o;
         open_level(session, id);
-        if (choose_in_menu(session, id, o.why)) o = play_level(session, false);
+        if (choose_in_menu(session, id, o.why)) o = fly_yard_level(session, false);
         const auto wall_ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wall0).count();
         std::printf("location %d level %d containers %d seconds %.1f wall_ms %lld %s%s%s\n", id.location, id.level,

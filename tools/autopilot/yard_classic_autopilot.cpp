@@ -10,6 +10,7 @@
 #include "engine/ui/ui_system.h"
 #include "menus/menu.h"
 #include "tools/autopilot/autopilot.h"
+#include "tools/autopilot/yard_drive.h"
 #include "tools/autopilot/yard_pilot.h"
 #include "yard/level_info.h"
 #include "yard/main.h"
@@ -19,14 +20,6 @@ namespace {
 
 constexpr int legacy_levels = 10;
 
-struct Outcome {
-    bool won = false;
-    int containers = 0;
-    int loads = 0;
-    double seconds = 0;
-    std::string why;
-};
-
 Menu* menu_of(World& w) { return w.find_component<Menu>(); }
 
 bool shown(World& w, const std::string& path) {
@@ -34,26 +27,8 @@ bool shown(World& w, const std::string& path) {
     return o && o->active_in_hierarchy();
 }
 
-bool press(const AutopilotDrive& s, const std::string& path, std::string& why) {
-    const auto r = s.world.system<ui::UiSystem>().press_button(path);
-    if (!r.ok) {
-        why = r.error;
-        return false;
-    }
-    s.frame();
-    return true;
-}
-
-bool frames_until(const AutopilotDrive& s, int most, const std::function<bool()>& done) {
-    for (int i = 0; i < most; ++i) {
-        if (done()) return true;
-        s.frame();
-    }
-    return done();
-}
-
 bool back_in_menu(const AutopilotDrive& s) {
-    return frames_until(s, 10, [&] { return s.world.scene_name() == "menu" && menu_of(s.world); });
+    return back_in_yard_menu(s, [&] { return menu_of(s.world) != nullptr; });
 }
 
 // From the opening page to the level's button, and on past the play scene's tutorial.
@@ -64,8 +39,8 @@ bool choose_in_menu(const AutopilotDrive& s, int level, std::string& why) {
         return false;
     }
     s.frame();
-    if (shown(w, "UI/Start") && !press(s, "UI/Start/Play", why)) return false;
-    if (!press(s, "UI/LevelSelect/Level" + std::to_string(level), why)) return false;
+    if (shown(w, "UI/Start") && !press_and_step(s, "UI/Start/Play", why)) return false;
+    if (!press_and_step(s, "UI/LevelSelect/Level" + std::to_string(level), why)) return false;
     if (!frames_until(s, 10, [&] { return w.scene_name() == "game"; })) {
         why = "the level's button did not start it";
         return false;
@@ -74,42 +49,14 @@ bool choose_in_menu(const AutopilotDrive& s, int level, std::string& why) {
     // The crane waits, frozen, under its tutorial until its start button.
     SceneObject* tutorials = w.find_path("UI/Tutorials");
     for (const auto& t : tutorials ? tutorials->children() : decltype(tutorials->children()){})
-        if (t->active_in_hierarchy()) return press(s, t->path() + "/StartButton", why);
+        if (t->active_in_hierarchy()) return press_and_step(s, t->path() + "/StartButton", why);
     why = "no tutorial to start the level from";
     return false;
 }
 
-Outcome play_level(const AutopilotDrive& s) {
-    YardPilot pilot(s.world);
-    Outcome out;
-    if (!pilot.ready(out.why)) return out;
-    const double limit_seconds = 600;
-    double t = 0;
-    while (t < limit_seconds && !pilot.won() && !pilot.lost()) {
-        pilot.step();
-        s.frame();
-        t += s.frame_seconds;
-    }
-    pilot.release();
-    out.won = pilot.won() && !pilot.lost();
-    out.containers = pilot.delivered();
-    out.loads = pilot.dug();
-    out.seconds = t;
-    if (pilot.lost()) out.why = "the level was lost (" + pilot.describe() + ")";
-    else if (!out.won) out.why = "not won within 600 s (" + pilot.describe() + ")";
-    return out;
-}
-
 // Back to the menu through the panel the level ended on.
 void leave_level(const AutopilotDrive& s) {
-    World& w = s.world;
-    if (Main* m = w.find_component<Main>()) {
-        std::string why;
-        SceneObject* panel = m->win_button.get();
-        if (!panel || !panel->active_in_hierarchy()) panel = m->loseScreen.get();
-        // The press changes the scene: nothing of this one is looked at after it.
-        if (panel && panel->active_in_hierarchy()) press(s, panel->path() + "/MenuButton", why);
-    }
+    leave_yard_level(s);
     if (back_in_menu(s)) s.frame();
 }
 
@@ -142,10 +89,10 @@ int run_yard_classic_autopilot(const AutopilotDrive& session, const std::string&
     int won = 0;
     for (const int level : *todo) {
         const auto wall0 = std::chrono::steady_clock::now();
-        Outcome o;
+        YardOutcome o;
         // A level past the first is opened as winning the one before would leave it.
         if (level > 1 && !LevelInfo::level_passed(level - 1)) LevelInfo::set_level_passed(level - 1, true);
-        if (choose_in_menu(session, level, o.why)) o = play_level(session);
+        if (choose_in_menu(session, level, o.why)) o = fly_yard_level(session, false);
         const auto wall_ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wall0).count();
         std::printf("level %d containers %d loads %d seconds %.1f wall_ms %lld %s%s%s\n", level, o.containers, o.loads,

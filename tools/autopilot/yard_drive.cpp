@@ -1,0 +1,64 @@
+#include "tools/autopilot/yard_drive.h"
+
+#include "engine/core/world.h"
+#include "engine/ui/ui_system.h"
+#include "tools/autopilot/autopilot.h"
+#include "tools/autopilot/yard_pilot.h"
+#include "yard/main.h"
+
+namespace crane {
+
+bool press_and_step(const AutopilotDrive& s, const std::string& path, std::string& why) {
+    const auto r = s.world.system<ui::UiSystem>().press_button(path);
+    if (!r.ok) {
+        why = r.error;
+        return false;
+    }
+    s.frame();
+    return true;
+}
+
+bool frames_until(const AutopilotDrive& s, int most, const std::function<bool()>& done) {
+    for (int i = 0; i < most; ++i) {
+        if (done()) return true;
+        s.frame();
+    }
+    return done();
+}
+
+bool back_in_yard_menu(const AutopilotDrive& s, const std::function<bool()>& has_menu) {
+    return frames_until(s, 10, [&] { return s.world.scene_name() == "menu" && has_menu(); });
+}
+
+YardOutcome fly_yard_level(const AutopilotDrive& s, bool careless) {
+    YardPilot pilot(s.world, careless);
+    YardOutcome out;
+    if (!pilot.ready(out.why)) return out;
+    const double limit_seconds = 600;
+    double t = 0;
+    while (t < limit_seconds && !pilot.won() && !pilot.lost()) {
+        pilot.step();
+        s.frame();
+        t += s.frame_seconds;
+    }
+    pilot.release();
+    out.won = pilot.won() && !pilot.lost();
+    out.containers = pilot.delivered();
+    out.loads = pilot.dug();
+    out.seconds = t;
+    if (pilot.lost()) out.why = "the level was lost (" + pilot.describe() + ")";
+    else if (!out.won) out.why = "not won within 600 s (" + pilot.describe() + ")";
+    return out;
+}
+
+void leave_yard_level(const AutopilotDrive& s) {
+    if (Main* m = s.world.find_component<Main>()) {
+        std::string why;
+        SceneObject* panel = m->win_button.get();
+        if (!panel || !panel->active_in_hierarchy()) panel = m->loseScreen.get();
+        // The press changes the scene: nothing of this one is looked at after it.
+        if (panel && panel->active_in_hierarchy()) press_and_step(s, panel->path() + "/MenuButton", why);
+    }
+}
+
+}  // namespace crane

@@ -1,0 +1,32 @@
+#pragma once
+// The steps both yard autopilots take through the screen: a button pressed as a player
+// would, frames run until something holds, a level flown to its end with the pilot, and
+// the way back to the menu through the panel the level ended on.
+#include <functional>
+#include <string>
+
+namespace crane {
+
+struct AutopilotDrive;
+
+struct YardOutcome {
+    bool won = false;
+    int containers = 0;
+    int loads = 0;  // bucket loads the truck took
+    double seconds = 0;
+    std::string why;
+};
+
+// Presses the button at path, then runs one frame; false (and why) when it cannot.
+bool press_and_step(const AutopilotDrive& s, const std::string& path, std::string& why);
+// Runs up to most frames until done holds; whether it held.
+bool frames_until(const AutopilotDrive& s, int most, const std::function<bool()>& done);
+// True once the scene "menu" runs and has_menu says its menu behaviour is there.
+bool back_in_yard_menu(const AutopilotDrive& s, const std::function<bool()>& has_menu);
+// Flies the current level with the pilot's controls until it is won or lost, or for at
+// most 600 s of game time.
+YardOutcome fly_yard_level(const AutopilotDrive& s, bool careless);
+// Presses the Menu button of the win panel or lose screen on show.
+void leave_yard_level(const AutopilotDrive& s);
+
+}  // namespace crane
