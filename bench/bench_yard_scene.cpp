@@ -249,7 +249,8 @@ double autopilot_wall_ms() {
     auto session = yard_session("autopilot");
     if (!session) return -1;
     const auto t0 = std::chrono::steady_clock::now();
-    const int status = run_autopilot(*session, "all");
+    const int status =
+        run_autopilot({session->world(), [&] { session->frame(); }, session->frame_seconds()}, "all");
     const auto t1 = std::chrono::steady_clock::now();
     if (status != 0) return -1;
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
