@@ -11,7 +11,10 @@
 #include "engine/core/world.h"
 #include "menus/game_manager.h"
 #include "tests/harness/fixture_world.h"
+#include "engine/ui/ui_system.h"
+#include "yard/crane.h"
 #include "yard/crate.h"
+#include "yard/joystick.h"
 #include "yard/dig_place.h"
 #include "yard/drag_rigidbody.h"
 #include "yard/level_info.h"
@@ -143,6 +146,28 @@ TEST_F(YardClassicScene, ATapOnALooseLoadHangsItAndTheNextLetsItGo) {
     w.frames(30);
     EXPECT_EQ(physics.press_at_screen(*at), &load);
     EXPECT_FALSE(load.get_component<DragRigidbody>()->isAttached);
+}
+
+// The older holders stand where a player meets them: the crane carries its camera poses,
+// and the slewing pad's drag control notes a press beside the knob, which stays put.
+TEST_F(YardClassicScene, TheOlderHoldersStandOnTheCraneAndTheSlewingPad) {
+    ASSERT_TRUE(play(1));
+    SceneObject* crane = w.world().find_path("Crane");
+    ASSERT_NE(crane, nullptr);
+    const Crane* holder = crane->get_component<Crane>();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->cam_poses.size(), holder->cam_rotes.size());
+    auto& ui = w.world().system<ui::UiSystem>();
+    ui.pointer_down(0, {80, 100});
+    ui.pointer_drag(0, {85, 105});
+    ui.pointer_up(0, {85, 105});
+    w.frames(1);
+    EXPECT_TRUE(w.log().contains(LogLevel::info, "OnPointerDown"));
+    EXPECT_TRUE(w.log().contains(LogLevel::info, "OnDrag"));
+    EXPECT_TRUE(w.log().contains(LogLevel::info, "OnOnPointerUp"));
+    const Joystick* stick = w.world().find_component<Joystick>();
+    ASSERT_NE(stick, nullptr);
+    EXPECT_FALSE(stick->isPressed);
 }
 
 }  // namespace

@@ -112,6 +112,18 @@ void retell_tutorial(json& ui) {
     say("Task", "Dig with the bucket and empty it into the truck, or set the containers on the green place.");
 }
 
+// The older yard's camera-pose holder on the crane, and its drag control on the slewing
+// pad, where it notes the pointer's presses and drags in the log.
+void keep_older_holders(json& objects) {
+    json holder = component("Crane");
+    holder["cam_poses"] = json::array({vec({0, 14, -22}), vec({18, 10, 0})});
+    holder["cam_rotes"] = json::array({vec({25, 0, 0}), vec({20, -90, 0})});
+    holder["cam_place_id"] = 0;
+    add_component(*find_object(objects, "Crane"), holder);
+    json& controls = *find_object(objects, "Controls");
+    add_component(*child_named(controls, "SlewPad"), component("TelescopicControl"));
+}
+
 json level_router() {
     json r = object("LevelRouter");
     json c = component("LevelRouter");
@@ -140,6 +152,7 @@ std::string game_scene() {
     find_object(objects, hook_name);
     fit_crane(*find_object(objects, "Crane"));
     retell_tutorial(*find_object(objects, "UI"));
+    keep_older_holders(objects);
     // The game manager pauses here; one Pause button on screen, not two.
     json& controls = find_object(objects, "Controls")->at("children");
     for (auto it = controls.begin(); it != controls.end(); ++it)
