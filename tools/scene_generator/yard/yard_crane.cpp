@@ -29,7 +29,9 @@ json upper_works() {
 // The arm luffs about the body's y; at slew 0 it points along -x, its holder at its end.
 json arm() {
     json a = object("Arm1", {0, 0, pivot_height}, {0, start_luff, 0});
-    add_child(a, box("Boom", {-arm_length / 2, 0, 0}, {arm_length, 0.9, 0.9}, "CraneYellow"));
+    json boom = box("Boom", {-arm_length / 2, 0, 0}, {arm_length, 0.9, 0.9}, "CraneYellow");
+    show_as(boom, "lattice", static_cast<int>(arm_length / 0.9));
+    add_child(a, boom);
     add_child(a, box("Sheave", {-arm_length, 0, 0}, {0.8, 1.2, 0.8}, "SteelGrey"));
     add_child(a, object("HookHolder", {-arm_length, 0, 0}));
     return a;
@@ -159,6 +161,7 @@ json container_template(const std::string& name, const std::string& texture) {
     json c = object(name);
     c["tag"] = "Container";
     add_box(c, container_size, {}, texture, false);
+    show_as(c, "corrugated", 14);
     json body = component("PhysicsBody");
     body["mass"] = 2;
     body["drag"] = 0.3;
