@@ -54,19 +54,9 @@ bool choose_in_menu(const AutopilotDrive& s, const YardLevel& id, std::string& w
         return false;
     }
     s.frame();
-    // The level waits, frozen, under its tutorial until its start button.
-    SceneObject* tutorials = w.find_path("UI/Tutorials");
-    for (const auto& t : tutorials ? tutorials->children() : decltype(tutorials->children()){})
-        if (t->active_in_hierarchy()) return press_and_step(s, t->path() + "/StartButton", why);
-    why = "no tutorial to start the level from";
-    return false;
+    return start_from_tutorial(s, why);
 }
 
-// Back to the menu through the panel the level ended on.
-void leave_level(const AutopilotDrive& s) {
-    leave_yard_level(s);
-    if (back_in_menu(s)) s.frame();
-}
 
 // A level beyond the first open one is opened as earlier wins would have left it.
 void open_level(const AutopilotDrive& s, const YardLevel& id) {
@@ -126,7 +116,7 @@ int run_yard_autopilot(const AutopilotDrive& session, const std::string& spec) {
                     o.won ? "" : ": ", o.why.c_str());
         std::fflush(stdout);
         if (o.won) ++won;
-        leave_level(session);
+        leave_yard_level(session, [&] { return menu_of(session.world) != nullptr; });
     }
     std::printf("autopilot: %d of %zu levels won\n", won, todo->size());
     return won == static_cast<int>(todo->size()) && !todo->empty() ? 0 : 1;

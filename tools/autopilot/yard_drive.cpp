@@ -51,7 +51,15 @@ YardOutcome fly_yard_level(const AutopilotDrive& s, bool careless) {
     return out;
 }
 
-void leave_yard_level(const AutopilotDrive& s) {
+bool start_from_tutorial(const AutopilotDrive& s, std::string& why) {
+    SceneObject* tutorials = s.world.find_path("UI/Tutorials");
+    for (const auto& t : tutorials ? tutorials->children() : decltype(tutorials->children()){})
+        if (t->active_in_hierarchy()) return press_and_step(s, t->path() + "/StartButton", why);
+    why = "no tutorial to start the level from";
+    return false;
+}
+
+void leave_yard_level(const AutopilotDrive& s, const std::function<bool()>& has_menu) {
     if (Main* m = s.world.find_component<Main>()) {
         std::string why;
         SceneObject* panel = m->win_button.get();
@@ -59,6 +67,7 @@ void leave_yard_level(const AutopilotDrive& s) {
         // The press changes the scene: nothing of this one is looked at after it.
         if (panel && panel->active_in_hierarchy()) press_and_step(s, panel->path() + "/MenuButton", why);
     }
+    if (back_in_yard_menu(s, has_menu)) s.frame();
 }
 
 }  // namespace crane

@@ -26,7 +26,10 @@ bool back_in_yard_menu(const AutopilotDrive& s, const std::function<bool()>& has
 // Flies the current level with the pilot's controls until it is won or lost, or for at
 // most 600 s of game time.
 YardOutcome fly_yard_level(const AutopilotDrive& s, bool careless);
-// Presses the Menu button of the win panel or lose screen on show.
-void leave_yard_level(const AutopilotDrive& s);
+// Presses the start button of the tutorial on show: a level waits, frozen, under it.
+bool start_from_tutorial(const AutopilotDrive& s, std::string& why);
+// Presses the Menu button of the win panel or lose screen on show, and once the menu
+// runs (has_menu), gives it a frame to open at its page.
+void leave_yard_level(const AutopilotDrive& s, const std::function<bool()>& has_menu);
 
 }  // namespace crane
