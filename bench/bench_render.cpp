@@ -2,8 +2,8 @@
 // drawing and showing included, of two scenes: a heavy built-in one (about a thousand
 // boxes of a bridge and its piles, a crane that turns every frame, cables, ground and
 // water, a full set of on-screen controls) and the bridge game's base location as the
-// game loads it, each at the low graphics quality and then the high one, side by side in
-// one run. Starts its own Xvfb. CRANE_RENDER_SHOT_HEAVY=FILE.png and
+// game loads it, each at the low graphics quality and at the high one, side by side in
+// one run, their repetitions interleaved. Starts its own Xvfb. CRANE_RENDER_SHOT_HEAVY=FILE.png and
 // CRANE_RENDER_SHOT_MISSION=FILE.png keep a picture of each scene's last frame.
 #include <benchmark/benchmark.h>
 
@@ -196,18 +196,18 @@ void run_frames(benchmark::State& state, Shown* shown, int quality) {
     }
 }
 
-// Low first, then high, each scene in turn: the pair is measured side by side.
+// Each scene at each quality; the pairs are compared from interleaved repetitions.
 void BM_RenderFrameHeavySceneLow(benchmark::State& state) { run_frames(state, heavy.get(), 0); }
-BENCHMARK(BM_RenderFrameHeavySceneLow)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RenderFrameHeavySceneLow)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void BM_RenderFrameHeavyScene(benchmark::State& state) { run_frames(state, heavy.get(), 1); }
-BENCHMARK(BM_RenderFrameHeavyScene)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RenderFrameHeavyScene)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void BM_RenderFrameBaseMissionLow(benchmark::State& state) { run_frames(state, mission.get(), 0); }
-BENCHMARK(BM_RenderFrameBaseMissionLow)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RenderFrameBaseMissionLow)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void BM_RenderFrameBaseMission(benchmark::State& state) { run_frames(state, mission.get(), 1); }
-BENCHMARK(BM_RenderFrameBaseMission)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RenderFrameBaseMission)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void print_stats(const char* prefix, const Shown* shown) {
     auto name = [&](const char* what) { return std::string(prefix) + "_" + what; };
@@ -229,7 +229,9 @@ void print_stats(const char* prefix, const Shown* shown) {
 
 int main(int argc, char** argv) {
     crane::Log::set_console(false);
-    benchmark::Initialize(&argc, argv);
+    // Repeated and interleaved, the fastest of each kept: the two qualities compared meet
+    // the same neighbours, which a loaded machine otherwise lets favour whichever ran first.
+    if (!crane::bench::start_repeated(argc, argv, 8, true)) return 1;
     crane::test::use_software_rendering();
     crane::test::XvfbDisplay display;
     std::string error;

@@ -6,6 +6,24 @@
 
 namespace crane::render {
 
+namespace {
+
+// The window's own colour format, so a resolve straight into it is allowed: an opaque
+// window (no alpha bits) takes RGB8, any other RGBA8.
+GLenum window_colour_format() {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint alpha = 8;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return alpha == 0 ? GL_RGB8 : GL_RGBA8;
+}
+
+}  // namespace
+
 MultisampleTarget::~MultisampleTarget() { release(); }
 
 void MultisampleTarget::release() {
@@ -28,7 +46,8 @@ bool MultisampleTarget::begin(int width, int height, int samples) {
         release();
         glGenRenderbuffers(1, &colour_);
         glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        const GLenum format = window_colour_format();
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
         glGenRenderbuffers(1, &depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
@@ -39,7 +58,7 @@ bool MultisampleTarget::begin(int width, int height, int samples) {
         const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glGenRenderbuffers(1, &resolve_colour_);
         glBindRenderbuffer(GL_RENDERBUFFER, resolve_colour_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
         glGenFramebuffers(1, &resolve_fbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolve_colour_);
@@ -60,6 +79,18 @@ bool MultisampleTarget::begin(int width, int height, int samples) {
 }
 
 void MultisampleTarget::finish(GLuint target) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (!through_copy_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        if (glGetError() == GL_NO_ERROR) return;
+        // This frame's picture is still in our buffer: resolve it the long way below.
+        through_copy_ = true;
+        Log::info("Multisampled drawing resolves through a copy on this window");
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);

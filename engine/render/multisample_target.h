@@ -1,8 +1,8 @@
 #pragma once
 // Where the 3D scene is drawn for smooth edges: a multisampled colour and depth buffer
-// of the window's size, resolved into a plain buffer and copied to the window before
-// the UI is drawn over it. Resolving through a buffer of our own keeps the formats
-// equal whatever the window's own format is.
+// of the window's size, resolved into the window before the UI is drawn over it. A window
+// whose format differs from ours refuses that; then it resolves through a plain buffer of
+// our own and copies that across, a full-screen copy more per frame.
 #include "engine/render/gl_headers.h"
 
 namespace crane::render {
@@ -27,6 +27,7 @@ private:
     GLuint resolve_fbo_ = 0, resolve_colour_ = 0;
     int width_ = 0, height_ = 0, samples_ = 0;
     bool broken_ = false;
+    bool through_copy_ = false;  // the window refused a direct resolve
 };
 
 }  // namespace crane::render
