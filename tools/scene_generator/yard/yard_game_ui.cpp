@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "tools/scene_generator/yard/yard_scenes.h"
 
 namespace scenegen::yard {
@@ -65,7 +67,9 @@ json controls() {
 
 json outcome_panel(const std::string& name, const std::string& words,
                    const std::vector<std::pair<const char*, const char*>>& buttons) {
-    json p = panel(name, 0, 0, 520, 260, "Panel" + name, centre);
+    // Wide enough that the row of buttons keeps a margin from the panel's edges.
+    const double width = std::max(520.0, 180.0 * static_cast<double>(buttons.size()) + 60.0);
+    json p = panel(name, 0, 0, width, 260, "Panel" + name, centre);
     add_child(p, label("Title", words, 0, -60, 480, 60, 34, top));
     double x = -static_cast<double>(buttons.size() - 1) * 90;
     for (const auto& [caption_text, op] : buttons) {

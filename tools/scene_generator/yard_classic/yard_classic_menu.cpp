@@ -61,12 +61,31 @@ json menu_behaviour() {
     return m;
 }
 
+// Behind both pages: the renderer draws a yard at dusk for this sprite name.
+json backdrop() {
+    json b = object("Backdrop");
+    add_component(b, fill_rect());
+    json img = component("Image");
+    img["sprite"] = "BackdropDusk";
+    img["raycast_target"] = false;
+    add_component(b, img);
+    return b;
+}
+
+// Light words for the dusk sky behind them.
+json& light_words(json& o) {
+    for (auto& c : o["components"])
+        if (c["type"] == "Text") c["colour"] = json::array({0.98, 0.96, 0.9, 1.0});
+    return o;
+}
+
 json menu_canvas() {
     json ui = canvas("UI");
+    add_child(ui, backdrop());
     json start = object("Start");
     add_component(start, fill_rect());
     json title = label("Title", "Crane Yard Classic", 0, -90, 900, 80, 48, top);
-    add_child(start, let_pointer_through(title));
+    add_child(start, let_pointer_through(light_words(title)));
     add_child(start, with_caption(button("Play", 0, 0, 260, 100, {binding("Menu", "Menu", "LevelSelectGUI")},
                                          "ButtonPlay", centre),
                                   "Play", 40));
@@ -74,7 +93,7 @@ json menu_canvas() {
     json select = object("LevelSelect");
     add_component(select, fill_rect());
     json heading = label("Title", "Choose a level", 0, -70, 900, 70, 40, top);
-    add_child(select, let_pointer_through(heading));
+    add_child(select, let_pointer_through(light_words(heading)));
     for (int n = 1; n <= level_count; ++n) add_child(select, level_button(n));
     add_child(select, with_caption(button("Back", 120, 70, 180, 70, {binding("Menu", "Menu", "StartGUI")},
                                           "ButtonBack"),
