@@ -39,6 +39,9 @@ std::vector<BackdropVertex> menu_backdrop(Vec2 size, int variant) {
     const bool dusk = variant == 1;
     const float w = size.x, h = size.y;
     const float horizon = h * 0.3f;
+    // The crane and the containers take their size from the height, but narrow boxes
+    // (a phone held upright) shrink them so the jib stays inside.
+    const float s = std::min(h, w * 0.6f);
 
     // Sky and yard.
     const Vec4 zenith = dusk ? Vec4(0.30f, 0.36f, 0.62f, 1) : Vec4(0.46f, 0.66f, 0.90f, 1);
@@ -56,7 +59,7 @@ std::vector<BackdropVertex> menu_backdrop(Vec2 size, int variant) {
     for (float x = 0; x < w;) {
         const std::size_t i = static_cast<std::size_t>(x / unit) % std::size(heights);
         const float bw = widths[i] * unit;
-        p.rect({x, horizon}, {x + bw, horizon + heights[i] * unit}, far);
+        p.rect({x, horizon}, {std::min(x + bw, w), horizon + heights[i] * unit}, far);
         x += bw + unit * 0.15f;
     }
     p.rect({0, horizon - h * 0.004f}, {w, horizon + h * 0.004f}, shade(far_ground, 0.85f));
@@ -65,7 +68,7 @@ std::vector<BackdropVertex> menu_backdrop(Vec2 size, int variant) {
     static constexpr Vec3 paints[] = {{0.72f, 0.22f, 0.16f}, {0.20f, 0.38f, 0.62f}, {0.26f, 0.52f, 0.30f},
                                       {0.86f, 0.56f, 0.16f}, {0.55f, 0.56f, 0.60f}};
     static constexpr int tiers[] = {2, 3, 1, 2, 3, 2, 1, 3, 2, 1};
-    const float ch = h * 0.042f, cw = ch * 2.4f, base = horizon - h * 0.02f;
+    const float ch = s * 0.042f, cw = ch * 2.4f, base = horizon - s * 0.02f;
     const float light = dusk ? 0.7f : 1.0f;
     const Vec3 mist(haze);
     int k = 0;
@@ -86,37 +89,37 @@ std::vector<BackdropVertex> menu_backdrop(Vec2 size, int variant) {
     // counter-jib with its weights, the cab, the peak and its ties, a container on the hook.
     const Vec4 steel = dusk ? Vec4(0.16f, 0.15f, 0.22f, 1) : Vec4(0.20f, 0.24f, 0.32f, 1);
     const Vec4 yellow = dusk ? Vec4(0.78f, 0.56f, 0.20f, 1) : Vec4(0.95f, 0.74f, 0.16f, 1);
-    const float mx = w - h * 0.42f;  // the mast's middle
-    const float mast_w = h * 0.04f, foot = horizon - h * 0.08f, top = h * 0.74f;
-    const float line = std::max(h * 0.004f, 1.0f);
-    p.rect({mx - mast_w * 0.9f, foot - h * 0.02f}, {mx + mast_w * 0.9f, foot + h * 0.015f}, steel);
+    const float mx = w - s * 0.42f;  // the mast's middle
+    const float mast_w = s * 0.04f, foot = horizon - s * 0.08f, top = h * 0.74f;
+    const float line = std::max(s * 0.004f, 1.0f);
+    p.rect({mx - mast_w * 0.9f, foot - s * 0.02f}, {mx + mast_w * 0.9f, foot + s * 0.015f}, steel);
     p.bar({mx - mast_w * 0.5f, foot}, {mx - mast_w * 0.5f, top}, line * 1.6f, yellow);
     p.bar({mx + mast_w * 0.5f, foot}, {mx + mast_w * 0.5f, top}, line * 1.6f, yellow);
     for (float y = foot; y + mast_w <= top; y += mast_w) {
         p.bar({mx - mast_w * 0.5f, y}, {mx + mast_w * 0.5f, y + mast_w}, line, yellow);
         p.bar({mx - mast_w * 0.5f, y + mast_w}, {mx + mast_w * 0.5f, y + mast_w}, line, yellow);
     }
-    const float jib_lo = top, jib_hi = top + h * 0.035f;
-    const float tip = mx - h * 0.78f, tail = mx + h * 0.26f;
+    const float jib_lo = top, jib_hi = top + s * 0.035f;
+    const float tip = mx - s * 0.78f, tail = mx + s * 0.26f;
     p.bar({tip, jib_lo}, {tail, jib_lo}, line * 1.6f, yellow);
     p.bar({tip, jib_hi}, {mx + mast_w * 0.5f, jib_hi}, line * 1.6f, yellow);
     const float step = jib_hi - jib_lo;
     for (float x = tip; x + step <= mx - mast_w * 0.5f; x += step)
         p.bar({x, jib_lo}, {x + step, jib_hi}, line, yellow);
     for (float x = tip + step; x <= mx - mast_w * 0.5f; x += step) p.bar({x, jib_lo}, {x, jib_hi}, line, yellow);
-    p.rect({tail - h * 0.07f, jib_lo - h * 0.05f}, {tail - h * 0.01f, jib_lo}, steel);
-    p.rect({mx - mast_w * 0.9f, top - h * 0.045f}, {mx + mast_w * 0.4f, top}, yellow);
-    p.rect({mx - mast_w * 0.75f, top - h * 0.035f}, {mx + mast_w * 0.1f, top - h * 0.012f}, shade(zenith, 0.75f));
-    const Vec2 peak(mx, top + h * 0.12f);
+    p.rect({tail - s * 0.07f, jib_lo - s * 0.05f}, {tail - s * 0.01f, jib_lo}, steel);
+    p.rect({mx - mast_w * 0.9f, top - s * 0.045f}, {mx + mast_w * 0.4f, top}, yellow);
+    p.rect({mx - mast_w * 0.75f, top - s * 0.035f}, {mx + mast_w * 0.1f, top - s * 0.012f}, shade(zenith, 0.75f));
+    const Vec2 peak(mx, top + s * 0.12f);
     p.tri({mx - mast_w * 0.5f, jib_hi}, {mx + mast_w * 0.5f, jib_hi}, peak, yellow);
     p.bar(peak, {tip + (mx - tip) * 0.35f, jib_hi}, line, steel);
-    p.bar(peak, {tail - h * 0.02f, jib_lo}, line, steel);
+    p.bar(peak, {tail - s * 0.02f, jib_lo}, line, steel);
 
     // The trolley, its rope and a container hanging high, clear of the menus' buttons.
     const float trolley = tip + (mx - tip) * 0.187f;
-    p.rect({trolley - h * 0.012f, jib_lo - h * 0.012f}, {trolley + h * 0.012f, jib_lo}, steel);
+    p.rect({trolley - s * 0.012f, jib_lo - s * 0.012f}, {trolley + s * 0.012f, jib_lo}, steel);
     const float hook_y = h * 0.665f;
-    p.bar({trolley, jib_lo - h * 0.012f}, {trolley, hook_y + ch}, line, steel);
+    p.bar({trolley, jib_lo - s * 0.012f}, {trolley, hook_y + ch}, line, steel);
     const Vec4 load(paints[0] * light, 1.0f);
     p.bar({trolley, hook_y + ch * 1.6f}, {trolley - cw * 0.45f, hook_y + ch}, line, steel);
     p.bar({trolley, hook_y + ch * 1.6f}, {trolley + cw * 0.45f, hook_y + ch}, line, steel);
