@@ -58,9 +58,9 @@ json controls() {
     add_child(c, let_pointer_through(pad_words));
     add_child(c, slider("ArmSlider", -260, "Arm out / in", "OnHolderSliderDown", "OnHolderSliderUp"));
     add_child(c, slider("HookSlider", -120, "Hook up / down", "OnBucketSliderDown", "OnBucketSliderUp"));
-    add_child(c, with_caption(button("PauseButton", 80, -50, 120, 60, {main_op("Pause")}, "ButtonPause", top_left),
+    add_child(c, with_caption(button("PauseButton", 85, -50, 130, 60, {main_op("Pause")}, "ButtonPause", top_left),
                               "Pause", 22));
-    add_child(c, with_caption(button("CamButton", 220, -50, 120, 60, {main_op("Cam")}, "ButtonCamera", top_left),
+    add_child(c, with_caption(button("CamButton", 235, -50, 130, 60, {main_op("Cam")}, "ButtonCamera", top_left),
                               "Camera", 22));
     return c;
 }
