@@ -1,6 +1,6 @@
-// Every picture button of every game's scenes, laid out as the UI draws it on a
-// 1280 x 720 screen: its words keep off its picture, stay on the button and are not
-// shrunk past reading to get there.
+// Every button of every game's scenes, laid out as the UI draws it on a 1280 x 720
+// screen: its words keep off its picture (if its face shows one), stay on the button
+// and are not shrunk past reading to get there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "engine/render/button_icon.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/sprite_stand_in.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_box.h"
 #include "engine/ui/text.h"
@@ -81,7 +82,7 @@ protected:
 std::unique_ptr<render::FontFace> ButtonCaptions::face_;
 std::unique_ptr<render::FontAtlas> ButtonCaptions::atlas_;
 
-TEST_P(ButtonCaptions, EveryPictureButtonsWordsKeepOffItsPictureAndOnTheButton) {
+TEST_P(ButtonCaptions, EveryButtonsWordsKeepOffItsPictureAndOnTheButton) {
     const auto loaded = load_game_profile(GetParam(), test::source_dir() / "assets");
     ASSERT_TRUE(loaded.ok) << loaded.error;
     const std::size_t scenes = loaded.profile.scenes.size();
@@ -98,19 +99,26 @@ TEST_P(ButtonCaptions, EveryPictureButtonsWordsKeepOffItsPictureAndOnTheButton) 
             each_object(*root, [&](const SceneObject& o) {
                 const auto* image = o.get_component<ui::Image>();
                 const auto* box = o.get_component<ui::RectBox>();
-                if (!image || !box) return;
+                if (!image || !box || !o.get_component<ui::Button>()) return;
                 const std::string& sprite = image->sprite.name;
-                const render::ButtonIcon icon = render::button_icon_for(sprite);
-                // Coins and bridge cards are pictures all over, with no words of their own.
-                if (icon == render::ButtonIcon::none || icon == render::ButtonIcon::coin ||
-                    icon == render::ButtonIcon::bridge)
-                    return;
-                const render::SpriteStandIn stand_in = render::sprite_stand_in(sprite);
-                if (stand_in.shape != render::SpriteStandIn::Shape::panel) return;
                 std::error_code ec;
                 if (std::filesystem::is_regular_file(sprites / (sprite + ".png"), ec)) return;  // drawn art
+                const render::SpriteStandIn stand_in = render::sprite_stand_in(sprite);
                 const ui::ScreenRect button = box->screen_rect();
-                const ButtonFaceLayout face = render::button_face_layout(button.min, button.max, 3.0f, 5.0f);
+                // Coins and bridge cards are pictures all over; other buttons' words keep
+                // to the room their picture leaves, if they show one.
+                render::ButtonIcon icon = render::button_icon_for(sprite);
+                if (icon == render::ButtonIcon::coin || icon == render::ButtonIcon::bridge ||
+                    stand_in.shape != render::SpriteStandIn::Shape::panel)
+                    icon = render::ButtonIcon::none;
+                ButtonFaceLayout face;
+                if (icon != render::ButtonIcon::none) {
+                    face = render::button_face_layout(button.min, button.max, 3.0f, 5.0f);
+                } else {
+                    face.icon_min = face.icon_max = Vec2(-1e6f);
+                    face.caption_min = button.min;
+                    face.caption_max = button.max;
+                }
                 const std::string where = w.scene_name() + ": " + o.path();
                 bool has_text = false;
                 for (std::size_t i = 0; i < o.child_count(); ++i) {
@@ -127,7 +135,7 @@ TEST_P(ButtonCaptions, EveryPictureButtonsWordsKeepOffItsPictureAndOnTheButton) 
                                 overlap(r.min, r.max, button.min, button.max));
                 }
                 // A stand-in's own words go in the room the picture leaves.
-                if (!has_text && !stand_in.label.empty())
+                if (icon != render::ButtonIcon::none && !has_text && !stand_in.label.empty())
                     check_words(where, stand_in.label, button.size().y * 0.3f, face.caption_min, face.caption_max,
                                 ui::TextAlignment::middle_centre, face, button, true);
             });

@@ -214,7 +214,10 @@ TEST_F(WindowButtons, TheYardMenusLockedLevelsLookLockedOverADrawnYard) {
     const auto lock = render::button_face_layout(locked.min, locked.max, 3.0f, 5.0f);
     const Vec2 body = lock.icon_min + (lock.icon_max - lock.icon_min) * Vec2(0.3f, 0.25f);
     EXPECT_LT(sum(pixel(img, body)), 300.0f) << "the padlock";
-    EXPECT_GT(sum(pixel(img, body + open_level.min - locked.min)), 500.0f) << "no padlock on the open level";
+    // It keeps its number; the open one shows the word over its number instead.
+    EXPECT_TRUE(world().find_path("UI/LevelsPage/Level1/Number")->active_self());
+    EXPECT_FALSE(world().find_path("UI/LevelsPage/Level1/Text")->active_self());
+    EXPECT_TRUE(world().find_path("UI/LevelsPage/Level0/Text")->active_self());
     // The locked level's star row is not an empty box: no dark rim where its corner is.
     const ui::ScreenRect stars = rect_of("UI/LevelsPage/Level1/Image");
     EXPECT_GT(sum(pixel(img, stars.min + Vec2(1, 1))), 400.0f) << "a rim around the star row";

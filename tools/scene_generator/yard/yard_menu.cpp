@@ -51,9 +51,12 @@ json level_button(int v) {
     img["raycast_target"] = false;
     add_component(image, img);
     add_child(b, image);
-    json text = label("Text", std::to_string(v + 1), 0, 10, 90, 50, 34, bottom_left);
-    text["components"][0] = rect(0, 30, 90, 50, {0.5, 0});
+    // The menu hides "Text" on a locked level, where the renderer puts its padlock; the
+    // number stays, so a locked level still says which it is.
+    json text = label("Text", "Level", 0, 76, 90, 26, 18, {0.5, 0});
     add_child(b, let_pointer_through(text));
+    json number = label("Number", std::to_string(v + 1), 0, 33, 90, 50, 34, {0.5, 0});
+    add_child(b, let_pointer_through(number));
     return b;
 }
 

@@ -14,7 +14,7 @@ std::string level_operation(int n) { return n == 1 ? "Leve1" : "Level" + std::to
 constexpr int marked_levels = 8;
 
 // Two rows of five, each button holding its stars, its number and (for the marked
-// levels) its passed or not-passed words.
+// levels) its passed or not-passed words. Boxes are placed by their middles.
 json level_button(int n) {
     const double x = -480 + 240.0 * ((n - 1) % 5);
     const double y = n <= 5 ? 100 : -100;
@@ -23,7 +23,7 @@ json level_button(int n) {
     json lb = component("levelButton");
     lb["levelID"] = n;
     add_component(b, lb);
-    json text = label("Number", std::to_string(n), 0, 30, 150, 60, 40, {0.5, 0});
+    json text = label("Number", std::to_string(n), 0, 62, 150, 60, 40, {0.5, 0});
     add_child(b, let_pointer_through(text));
     json stars = object("Stars");
     add_component(stars, rect(0, -6, 90, 30, top));
@@ -33,9 +33,9 @@ json level_button(int n) {
     add_component(stars, img);
     add_child(b, stars);
     if (n > marked_levels) return b;
-    json locked = label("Locked", "not passed", 0, 6, 150, 26, 16, {0.5, 0});
+    json locked = label("Locked", "not passed", 0, 21, 150, 26, 16, {0.5, 0});
     add_child(b, let_pointer_through(locked));
-    json opened = label("Opened", "passed", 0, 6, 150, 26, 16, {0.5, 0});
+    json opened = label("Opened", "passed", 0, 21, 150, 26, 16, {0.5, 0});
     // Both stand shown: the menu hides the one that does not hold.
     add_child(b, let_pointer_through(opened));
     return b;
