@@ -49,6 +49,7 @@ ButtonIcon button_icon_for(std::string_view name) {
     if (has("money") || has("coin")) return ButtonIcon::coin;
     if (n.size() > 6 && n.rfind("bridge", 0) == 0 && std::all_of(n.begin() + 6, n.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
         return ButtonIcon::bridge;
+    if (has("locked") && !has("unlocked")) return ButtonIcon::padlock;
     if (n.rfind("button", 0) != 0) return ButtonIcon::none;
     if (has("restart") || has("again")) return ButtonIcon::restart;
     if (has("up")) return ButtonIcon::up;
@@ -106,6 +107,14 @@ IconTriangles icon_triangles(ButtonIcon icon, int variant) {
         rect(t.top, {0.36f, 0.46f}, {0.44f, 0.74f});
         rect(t.top, {0.56f, 0.26f}, {0.64f, 0.54f});
         rect(t.top, {0.47f, 0.16f}, {0.53f, 0.84f});
+        break;
+    case ButtonIcon::padlock:
+        ring(d, {0.5f, 0.5f}, 0.17f, 0.27f, 0.0f, pi, 14);
+        rect(d, {0.23f, 0.4f}, {0.33f, 0.5f});
+        rect(d, {0.67f, 0.4f}, {0.77f, 0.5f});
+        rect(d, {0.14f, 0.04f}, {0.86f, 0.46f});
+        disc(t.light, {0.5f, 0.3f}, 0.08f, 16);
+        rect(t.light, {0.465f, 0.12f}, {0.535f, 0.3f});
         break;
     case ButtonIcon::bridge: {
         // Sky, water, then the bridge: more spans for later bridges, an arch, a truss

@@ -17,6 +17,17 @@ SpriteStandIn sprite_stand_in(std::string_view name) {
             s.shape = SpriteStandIn::Shape::disc;
             return s;
         }
+    if (name == "Lock") {
+        s.shape = SpriteStandIn::Shape::stars;
+        s.locked = true;
+        return s;
+    }
+    constexpr std::string_view backdrop = "Backdrop";
+    if (name.substr(0, backdrop.size()) == backdrop) {
+        s.shape = SpriteStandIn::Shape::backdrop;
+        s.variant = lower.find("dusk") != std::string::npos ? 1 : 0;
+        return s;
+    }
     constexpr std::string_view stars = "Stars";
     if (name.size() == stars.size() + 1 && name.substr(0, stars.size()) == stars && name.back() >= '0' &&
         name.back() <= '0' + SpriteStandIn::star_slots) {
@@ -25,6 +36,12 @@ SpriteStandIn sprite_stand_in(std::string_view name) {
         return s;
     }
     s.shape = SpriteStandIn::Shape::panel;
+    constexpr std::string_view locked = "Locked";
+    if (name.size() >= locked.size() && name.substr(name.size() - locked.size()) == locked) {
+        s.locked = true;
+        s.label = "Locked";
+        return s;
+    }
     constexpr std::string_view prefix = "Button";
     if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix) {
         const std::string_view rest = name.substr(prefix.size());

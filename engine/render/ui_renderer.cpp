@@ -8,7 +8,9 @@
 #include "engine/input/hold_button.h"
 #include "engine/input/onscreen_joystick.h"
 #include "engine/render/loading_panel.h"
+#include "engine/render/button_face.h"
 #include "engine/render/button_icon.h"
+#include "engine/render/menu_backdrop.h"
 #include "engine/render/sprite_stand_in.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/button.h"
@@ -201,7 +203,8 @@ void UiRenderer::add_object(const SceneObject& o, int sort) {
                                            {at(a0, edge), plain_uv, rim}, {at(a1, 1), plain_uv, rim}, {at(a1, edge), plain_uv, rim}});
             }
         } else if (stand_in.shape == SpriteStandIn::Shape::stars) {
-            // Five-pointed stars side by side, each a dark star with its fill a little inside.
+            // Five-pointed stars side by side, each a dark star with its fill a little inside;
+            // a locked level's row is the same, faint.
             const Vec2 size = hi - lo;
             const float slot = size.x / SpriteStandIn::star_slots;
             const float r = std::max(std::min(slot, size.y) * 0.45f, 1.0f);
@@ -217,48 +220,70 @@ void UiRenderer::add_object(const SceneObject& o, int sort) {
                 for (int k = 0; k < 10; ++k)
                     add_vertices(sort, plain, {{centre, plain_uv, fill}, {point(k), plain_uv, fill}, {point(k + 1), plain_uv, fill}});
             };
-            const uint32_t edge = pack_colour(colour * Vec4(0.30f, 0.26f, 0.12f, 1.0f));
-            const uint32_t lit = pack_colour(colour * Vec4(1.0f, 0.80f, 0.18f, 1.0f));
-            const uint32_t unlit = pack_colour(colour * Vec4(0.62f, 0.64f, 0.70f, 1.0f));
+            const Vec4 faint = stand_in.locked ? Vec4(1, 1, 1, 0.3f) : Vec4(1.0f);
+            const uint32_t edge = pack_colour(colour * faint * Vec4(0.30f, 0.26f, 0.12f, 1.0f));
+            const uint32_t lit = pack_colour(colour * faint * Vec4(1.0f, 0.80f, 0.18f, 1.0f));
+            const uint32_t unlit = pack_colour(colour * faint * Vec4(0.62f, 0.64f, 0.70f, 1.0f));
             for (int i = 0; i < SpriteStandIn::star_slots; ++i) {
                 const Vec2 c(lo.x + slot * (static_cast<float>(i) + 0.5f), (lo.y + hi.y) * 0.5f - r * 0.05f);
                 star(c, r, edge);
                 star(c, r - rim, i < stand_in.stars ? lit : unlit);
+            }
+        } else if (stand_in.shape == SpriteStandIn::Shape::backdrop) {
+            for (const BackdropVertex& v : menu_backdrop(hi - lo, stand_in.variant)) {
+                const Vertex at{Vec2(m * Vec4(lo + v.position, 0, 1)), plain_uv, pack_colour(colour * v.colour)};
+                add_vertices(sort, plain, {at});
             }
         } else if (stand_in.shape == SpriteStandIn::Shape::panel && button_icon_for(image->sprite.name) == ButtonIcon::coin) {
             add_icon(sort, m, ButtonIcon::coin, lo, hi, colour, plain, plain_uv);
         } else if (stand_in.shape == SpriteStandIn::Shape::panel && button_icon_for(image->sprite.name) == ButtonIcon::bridge) {
             add_icon(sort, m, ButtonIcon::bridge, lo, hi, colour, plain, plain_uv, bridge_picture_number(image->sprite.name));
         } else if (stand_in.shape == SpriteStandIn::Shape::panel) {
-            // A light face inside a dark edge of about three pixels.
+            // A light face inside a dark edge of about three pixels; a button's face is
+            // lit from above and stands on a deeper lower edge, a locked one is dimmed.
             const float scale = std::max(glm::length(Vec3(m[0])), 1e-3f);
             const float e = std::min(3.0f / scale, std::min(hi.x - lo.x, hi.y - lo.y) * 0.25f);
-            add_plain(lo, hi, colour * Vec4(0.30f, 0.33f, 0.38f, 1.0f));
-            add_plain(lo + Vec2(e), hi - Vec2(e), colour * Vec4(0.92f, 0.93f, 0.95f, 0.95f));
-            bool has_text = false;
-            for (std::size_t i = 0; i < o.child_count() && !has_text; ++i) has_text = o.child(i)->get_component<ui::Text>();
-            if (const ButtonIcon icon = button_icon_for(image->sprite.name); icon != ButtonIcon::none) {
-                // Left of the caption on a wide button, above its middle line on a square one.
-                const Vec2 size = hi - lo;
-                Vec2 at, to;
-                if (size.x > size.y * 1.8f) {
-                    const float side = size.y * 0.5f;
-                    at = {lo.x + size.x * 0.07f, lo.y + size.y * 0.25f};
-                    to = at + Vec2(side);
-                } else {
-                    const float top = hi.y - size.y * 0.08f, bottom = lo.y + size.y * 0.6f;
-                    const float side = std::min(top - bottom, size.x * 0.6f);
-                    const float cx = (lo.x + hi.x) * 0.5f;
-                    at = {cx - side * 0.5f, top - side};
-                    to = {cx + side * 0.5f, top};
-                }
-                add_icon(sort, m, icon, at, to, look(Vec4(1.0f)), plain, plain_uv);
+            const bool raised = o.get_component<ui::Button>() || o.get_component<HoldButton>();
+            const float lip = raised ? std::min(e + 2.0f / scale, (hi.y - lo.y) * 0.3f) : e;
+            Vec4 face_top(0.92f, 0.93f, 0.95f, 0.95f), face_bottom = face_top;
+            if (raised) {
+                face_top = Vec4(0.97f, 0.97f, 0.98f, 0.95f);
+                face_bottom = Vec4(0.80f, 0.82f, 0.86f, 0.95f);
             }
-            if (!stand_in.label.empty() && !has_text && !o.get_component<ui::Text>()) {
+            if (stand_in.locked) {
+                face_top *= Vec4(0.74f, 0.75f, 0.78f, 1.0f);
+                face_bottom *= Vec4(0.74f, 0.75f, 0.78f, 1.0f);
+            }
+            add_plain(lo, hi, colour * Vec4(0.30f, 0.33f, 0.38f, 1.0f));
+            add_gradient(sort, m, lo + Vec2(e, lip), hi - Vec2(e), colour * face_bottom, colour * face_top, plain, plain_uv);
+            bool has_text = false, shows_text = false;
+            for (std::size_t i = 0; i < o.child_count(); ++i)
+                if (o.child(i)->get_component<ui::Text>()) {
+                    has_text = true;
+                    shows_text = shows_text || o.child(i)->active_self();
+                }
+            Vec2 label_lo = lo + Vec2(e), label_hi = hi - Vec2(e);
+            label_lo.y = lo.y + lip;
+            if (const ButtonIcon icon = button_icon_for(image->sprite.name); icon != ButtonIcon::none) {
+                const ButtonFaceLayout face = button_face_layout(lo, hi, e, lip);
+                add_icon(sort, m, icon, face.icon_min, face.icon_max, look(Vec4(1.0f)), plain, plain_uv);
+                // The object's captions keep to the room the picture leaves them.
+                caption_rooms_[&o] = {m, face};
+                label_lo = face.caption_min;
+                label_hi = face.caption_max;
+            } else if (state == 2 && image->sprite.name.rfind("Level", 0) == 0) {
+                // A level that cannot be chosen yet wears a padlock in its corner.
+                const float side = std::min(hi.x - lo.x, hi.y - lo.y) * 0.24f;
+                const Vec2 at(hi.x - e - side * 1.15f, hi.y - e - side * 1.15f);
+                add_icon(sort, m, ButtonIcon::padlock, at, at + Vec2(side), Vec4(1.0f), plain, plain_uv);
+            }
+            const bool label_wanted = stand_in.locked ? !shows_text : !has_text;
+            if (!stand_in.label.empty() && label_wanted && !o.get_component<ui::Text>()) {
                 // Sized to fit: DejaVu's letters average a little over half their size across.
-                const float fit = (hi.x - lo.x) * 0.85f / (0.62f * static_cast<float>(stand_in.label.size()));
-                const float size = std::clamp(std::min((hi.y - lo.y) * 0.3f, fit), 8.0f, 40.0f);
-                add_text(sort, m, stand_in.label, size, lo, hi, ui::TextAlignment::middle_centre,
+                const float fit = (label_hi.x - label_lo.x) / (0.62f * static_cast<float>(stand_in.label.size()));
+                const float wanted = std::clamp(std::min((hi.y - lo.y) * 0.3f, fit), 8.0f, 40.0f);
+                const float size = fitted_size(m, stand_in.label, wanted, label_lo, label_hi, ui::TextAlignment::middle_centre);
+                add_text(sort, m, stand_in.label, size, label_lo, label_hi, ui::TextAlignment::middle_centre,
                          look(Vec4(0.12f, 0.14f, 0.18f, image->colour.a)));
             }
         } else {
@@ -290,8 +315,44 @@ void UiRenderer::add_object(const SceneObject& o, int sort) {
         khi[axis] = at + knob * 0.6f;
         add_plain(klo, khi, look(Vec4(0.95f, 0.95f, 0.95f, 1.0f)));
     }
-    if (const auto* text = live<ui::Text>(o); text && !text->text.empty() && text->font_size > 0)
-        add_text(sort, m, text->text, static_cast<float>(text->font_size), lo, hi, text->alignment, text->colour);
+    if (const auto* text = live<ui::Text>(o); text && !text->text.empty() && text->font_size > 0) {
+        float size = static_cast<float>(text->font_size);
+        if (const SceneObject* parent = o.parent()) {
+            if (auto room = caption_rooms_.find(parent); room != caption_rooms_.end()) {
+                // The parent's picture and caption room, in this object's own units.
+                const Mat4 to_local = glm::inverse(m) * room->second.to_screen;
+                auto local = [&](Vec2 a, Vec2 b, Vec2& out_lo, Vec2& out_hi) {
+                    const Vec2 p = Vec2(to_local * Vec4(a, 0, 1)), q = Vec2(to_local * Vec4(b, 0, 1));
+                    out_lo = glm::min(p, q);
+                    out_hi = glm::max(p, q);
+                };
+                ButtonFaceLayout face;
+                local(room->second.face.icon_min, room->second.face.icon_max, face.icon_min, face.icon_max);
+                local(room->second.face.caption_min, room->second.face.caption_max, face.caption_min, face.caption_max);
+                keep_off_icon(face, lo, hi);
+            }
+            // A button's words stay on the button.
+            if (parent->get_component<ui::Button>()) size = fitted_size(m, text->text, size, lo, hi, text->alignment);
+        }
+        add_text(sort, m, text->text, size, lo, hi, text->alignment, text->colour);
+    }
+}
+
+float UiRenderer::fitted_size(const Mat4& m, const std::string& text, float font_size, Vec2 lo, Vec2 hi,
+                              ui::TextAlignment alignment) {
+    const float scale = glm::length(Vec3(m[0]));
+    const AtlasTexture* a = atlas_for(static_cast<int>(std::lround(font_size * scale)));
+    return a ? fitted_font_size(*a->atlas, text, font_size, lo, hi, alignment) : font_size;
+}
+
+void UiRenderer::add_gradient(int sort, const Mat4& m, Vec2 lo, Vec2 hi, const Vec4& bottom, const Vec4& top,
+                              GLuint plain, Vec2 plain_uv) {
+    if (bottom.a <= 0.0f && top.a <= 0.0f) return;
+    const uint32_t b = pack_colour(bottom), t = pack_colour(top);
+    auto at = [&](float x, float y) { return Vec2(m * Vec4(x, y, 0, 1)); };
+    const Vertex bl{at(lo.x, lo.y), plain_uv, b}, br{at(hi.x, lo.y), plain_uv, b}, tr{at(hi.x, hi.y), plain_uv, t},
+        tl{at(lo.x, hi.y), plain_uv, t};
+    add_vertices(sort, plain, {bl, br, tr, bl, tr, tl});
 }
 
 void UiRenderer::walk(const SceneObject& o, int sort, bool under_canvas) {
@@ -309,6 +370,7 @@ void UiRenderer::draw(const World& world, int width, int height, FrameStats& sta
     vertices_.clear();
     pieces_.clear();
     glyphs_by_atlas_.clear();
+    caption_rooms_.clear();
     for (const auto& root : world.roots()) walk(*root, 0, false);
     std::size_t most = 0;
     for (const auto& [atlas, count] : glyphs_by_atlas_)

@@ -5,7 +5,8 @@
 // their sprite tinted by their colour; a Button on the same object darkens it while
 // pressed and greys it out while not interactable, and so do held on-screen
 // joysticks and hold buttons; a sprite without a picture or a colour in its name gets
-// a stand-in (sprite_stand_in.h); Texts use the DejaVu font; a Slider with nothing drawn
+// a stand-in (sprite_stand_in.h); Texts use the DejaVu font, a button's own Texts shrunk
+// to stay on it and kept off the picture its face shows (button_face.h); a Slider with nothing drawn
 // of its own (no Image, no children) gets a plain track, fill and handle.
 // Consecutive pieces with the same texture go out in one draw call; rectangles without
 // a picture share the text's texture (its white patch), so a plain HUD is one call.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/button_face.h"
 #include "engine/render/button_icon.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/frame_stats.h"
@@ -75,6 +77,11 @@ private:
                   Vec2 plain_uv, int variant = 0);
     void add_text(int sort, const Mat4& to_screen, const std::string& text, float font_size, Vec2 lo, Vec2 hi,
                   ui::TextAlignment alignment, const Vec4& colour);
+    void add_gradient(int sort, const Mat4& to_screen, Vec2 lo, Vec2 hi, const Vec4& bottom, const Vec4& top,
+                      GLuint plain, Vec2 plain_uv);
+    // The size at most font_size at which text stays inside lo..hi.
+    float fitted_size(const Mat4& to_screen, const std::string& text, float font_size, Vec2 lo, Vec2 hi,
+                      ui::TextAlignment alignment);
     const AtlasTexture* atlas_for(int pixel_size);
 
     TextureLibrary& textures_;
@@ -90,6 +97,12 @@ private:
     std::map<const AtlasTexture*, std::size_t> glyphs_by_atlas_;
     std::vector<Vertex> vertices_;
     std::vector<Piece> pieces_;
+    // Buttons drawn this frame with a picture on their face: where their captions may go.
+    struct CaptionRoom {
+        Mat4 to_screen;
+        ButtonFaceLayout face;
+    };
+    std::map<const SceneObject*, CaptionRoom> caption_rooms_;
 };
 
 }  // namespace crane::render

@@ -19,6 +19,8 @@ TEST(ButtonIcon, TheSpriteNameChoosesThePicture) {
         {"ButtonNext", ButtonIcon::play},        {"Money", ButtonIcon::coin},
         {"Bridge2", ButtonIcon::bridge},         {"BridgeCard", ButtonIcon::none},
         {"ButtonOk", ButtonIcon::none},          {"TutorBack", ButtonIcon::none},
+        {"LevelLocked", ButtonIcon::padlock},    {"BridgeLocked", ButtonIcon::padlock},
+        {"LevelUnlocked", ButtonIcon::none},     {"LevelOpen", ButtonIcon::none},
     };
     for (const auto& c : cases) EXPECT_EQ(button_icon_for(c.name), c.icon) << c.name;
     EXPECT_EQ(bridge_picture_number("Bridge3"), 3);
@@ -26,7 +28,7 @@ TEST(ButtonIcon, TheSpriteNameChoosesThePicture) {
 }
 
 TEST(ButtonIcon, EveryPictureStaysInsideItsSquare) {
-    for (int i = 1; i <= static_cast<int>(ButtonIcon::bridge); ++i) {
+    for (int i = 1; i <= static_cast<int>(ButtonIcon::padlock); ++i) {
         for (int variant = 0; variant < 4; ++variant) {
             SCOPED_TRACE(testing::Message() << "icon " << i << " variant " << variant);
             const IconTriangles t = icon_triangles(static_cast<ButtonIcon>(i), variant);

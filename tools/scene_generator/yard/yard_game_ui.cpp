@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "tools/scene_generator/yard/yard_scenes.h"
 
 namespace scenegen::yard {
@@ -56,16 +58,18 @@ json controls() {
     add_child(c, let_pointer_through(pad_words));
     add_child(c, slider("ArmSlider", -260, "Arm out / in", "OnHolderSliderDown", "OnHolderSliderUp"));
     add_child(c, slider("HookSlider", -120, "Hook up / down", "OnBucketSliderDown", "OnBucketSliderUp"));
-    add_child(c, with_caption(button("PauseButton", 80, -50, 120, 60, {main_op("Pause")}, "ButtonPause", top_left),
+    add_child(c, with_caption(button("PauseButton", 85, -50, 130, 60, {main_op("Pause")}, "ButtonPause", top_left),
                               "Pause", 22));
-    add_child(c, with_caption(button("CamButton", 220, -50, 120, 60, {main_op("Cam")}, "ButtonCamera", top_left),
+    add_child(c, with_caption(button("CamButton", 235, -50, 130, 60, {main_op("Cam")}, "ButtonCamera", top_left),
                               "Camera", 22));
     return c;
 }
 
 json outcome_panel(const std::string& name, const std::string& words,
                    const std::vector<std::pair<const char*, const char*>>& buttons) {
-    json p = panel(name, 0, 0, 520, 260, "Panel" + name, centre);
+    // Wide enough that the row of buttons keeps a margin from the panel's edges.
+    const double width = std::max(520.0, 180.0 * static_cast<double>(buttons.size()) + 60.0);
+    json p = panel(name, 0, 0, width, 260, "Panel" + name, centre);
     add_child(p, label("Title", words, 0, -60, 480, 60, 34, top));
     double x = -static_cast<double>(buttons.size() - 1) * 90;
     for (const auto& [caption_text, op] : buttons) {

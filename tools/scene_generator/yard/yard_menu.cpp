@@ -51,14 +51,29 @@ json level_button(int v) {
     img["raycast_target"] = false;
     add_component(image, img);
     add_child(b, image);
-    json text = label("Text", std::to_string(v + 1), 0, 10, 90, 50, 34, bottom_left);
-    text["components"][0] = rect(0, 30, 90, 50, {0.5, 0});
+    // The menu hides "Text" on a locked level, where the renderer puts its padlock; the
+    // number stays, so a locked level still says which it is.
+    json text = label("Text", "Level", 0, 76, 90, 26, 18, {0.5, 0});
     add_child(b, let_pointer_through(text));
+    json number = label("Number", std::to_string(v + 1), 0, 33, 90, 50, 34, {0.5, 0});
+    add_child(b, let_pointer_through(number));
+    return b;
+}
+
+// Behind every page: the renderer draws the yard and its crane for this sprite name.
+json backdrop() {
+    json b = object("Backdrop");
+    add_component(b, fill_rect());
+    json img = component("Image");
+    img["sprite"] = "BackdropYard";
+    img["raycast_target"] = false;
+    add_component(b, img);
     return b;
 }
 
 json menu_canvas(const std::vector<Site>& all) {
     json ui = canvas("UI");
+    add_child(ui, backdrop());
     json main_page = page(0, "Crane Yard", -1);
     add_child(main_page, with_caption(button("Play", 0, 0, 260, 100, {show_page(1)}, "ButtonPlay", centre), "Play", 40));
     add_child(ui, main_page);

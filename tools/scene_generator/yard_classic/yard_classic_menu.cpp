@@ -14,7 +14,7 @@ std::string level_operation(int n) { return n == 1 ? "Leve1" : "Level" + std::to
 constexpr int marked_levels = 8;
 
 // Two rows of five, each button holding its stars, its number and (for the marked
-// levels) its passed or not-passed words.
+// levels) its passed or not-passed words. Boxes are placed by their middles.
 json level_button(int n) {
     const double x = -480 + 240.0 * ((n - 1) % 5);
     const double y = n <= 5 ? 100 : -100;
@@ -23,7 +23,7 @@ json level_button(int n) {
     json lb = component("levelButton");
     lb["levelID"] = n;
     add_component(b, lb);
-    json text = label("Number", std::to_string(n), 0, 30, 150, 60, 40, {0.5, 0});
+    json text = label("Number", std::to_string(n), 0, 62, 150, 60, 40, {0.5, 0});
     add_child(b, let_pointer_through(text));
     json stars = object("Stars");
     add_component(stars, rect(0, -6, 90, 30, top));
@@ -33,9 +33,9 @@ json level_button(int n) {
     add_component(stars, img);
     add_child(b, stars);
     if (n > marked_levels) return b;
-    json locked = label("Locked", "not passed", 0, 6, 150, 26, 16, {0.5, 0});
+    json locked = label("Locked", "not passed", 0, 21, 150, 26, 16, {0.5, 0});
     add_child(b, let_pointer_through(locked));
-    json opened = label("Opened", "passed", 0, 6, 150, 26, 16, {0.5, 0});
+    json opened = label("Opened", "passed", 0, 21, 150, 26, 16, {0.5, 0});
     // Both stand shown: the menu hides the one that does not hold.
     add_child(b, let_pointer_through(opened));
     return b;
@@ -61,12 +61,31 @@ json menu_behaviour() {
     return m;
 }
 
+// Behind both pages: the renderer draws a yard at dusk for this sprite name.
+json backdrop() {
+    json b = object("Backdrop");
+    add_component(b, fill_rect());
+    json img = component("Image");
+    img["sprite"] = "BackdropDusk";
+    img["raycast_target"] = false;
+    add_component(b, img);
+    return b;
+}
+
+// Light words for the dusk sky behind them.
+json& light_words(json& o) {
+    for (auto& c : o["components"])
+        if (c["type"] == "Text") c["colour"] = json::array({0.98, 0.96, 0.9, 1.0});
+    return o;
+}
+
 json menu_canvas() {
     json ui = canvas("UI");
+    add_child(ui, backdrop());
     json start = object("Start");
     add_component(start, fill_rect());
     json title = label("Title", "Crane Yard Classic", 0, -90, 900, 80, 48, top);
-    add_child(start, let_pointer_through(title));
+    add_child(start, let_pointer_through(light_words(title)));
     add_child(start, with_caption(button("Play", 0, 0, 260, 100, {binding("Menu", "Menu", "LevelSelectGUI")},
                                          "ButtonPlay", centre),
                                   "Play", 40));
@@ -74,7 +93,7 @@ json menu_canvas() {
     json select = object("LevelSelect");
     add_component(select, fill_rect());
     json heading = label("Title", "Choose a level", 0, -70, 900, 70, 40, top);
-    add_child(select, let_pointer_through(heading));
+    add_child(select, let_pointer_through(light_words(heading)));
     for (int n = 1; n <= level_count; ++n) add_child(select, level_button(n));
     add_child(select, with_caption(button("Back", 120, 70, 180, 70, {binding("Menu", "Menu", "StartGUI")},
                                           "ButtonBack"),

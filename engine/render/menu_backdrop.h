@@ -1,0 +1,21 @@
+#pragma once
+// A menu's backdrop drawn from triangles, so the menus read as a crane game without any
+// picture files: a sky fading to the horizon, a far skyline, stacks of containers on a
+// yard and a tower crane with its lattice, a container on its hook.
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace crane::render {
+
+struct BackdropVertex {
+    Vec2 position;  // in the box's own units, 0..size, y up
+    Vec4 colour;
+};
+
+// Three vertices a triangle, in drawing order (sky first), for a box of the given size;
+// variant 0 is by day, 1 at dusk. The picture keeps its proportions on any box: it is
+// laid out by the box's height and stands on its right third.
+std::vector<BackdropVertex> menu_backdrop(Vec2 size, int variant = 0);
+
+}  // namespace crane::render
