@@ -186,7 +186,9 @@ json level_objects(int n) {
 }
 
 json ship() {
-    json s = object("Ship", {14, 0, 14});
+    // Moored beyond the rows, out of the crane's reach, where the overview sees it past
+    // the stack rather than behind the mast.
+    json s = object("Ship", {-2, 0, 28});
     inactive(s);
     json sway = component("SwayShip");
     sway["eulerBase"] = vec({3, 0, 4});
