@@ -51,7 +51,7 @@ std::vector<Site> sites() {
                   part(3, {-7.8, 3 * h, 13}, "A tall tower sways nothing: set it down gently."),
                   part(3, {-7.8, 4 * h, 13}, "The last container tops the tower.")}});
     s.push_back({"Harbour", "Harbour", {600, 0, 0}, 0, 0, "StonePier",
-                 {{"Fence", {-11, 0, 6.5}, {1, 4, 6}, 45, "FenceGreen", "", 0}},
+                 {{"Fence", {-11, 0, 6.5}, {1, 4, 6}, 45, "FenceGreen", "lattice", 5}},
                  {part(2, {-5.2, 0, 10}, "Start the warehouse block at the pier."),
                   part(2, {-5.2, 0, 16.2}, "The block's back row, further out."),
                   part(2, {-5.2, h, 10}, "The upper floor, front row."),
