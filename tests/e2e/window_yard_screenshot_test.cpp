@@ -1,6 +1,6 @@
 // The depot's first yard level in a real window under a virtual display, chosen through
-// the yard menu: the screenshot shows the crane, the waiting container, the drop place's
-// marker and the on-screen controls where the scene puts them.
+// the yard menu: the screenshot shows the crane's lattice mast and boom, the waiting
+// container, the drop place's marker and the on-screen controls where the scene puts them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,6 +39,19 @@ bool greenish(Vec3 c) { return c.g > 90 && c.g > c.r * 1.5f && c.g > c.b * 1.5f;
 // The crane's yellow, lit or in the shade of its own boom: red and green well over blue.
 bool yellowish(Vec3 c) { return c.r > 50 && c.g > 40 && c.b < c.g * 0.5f && c.r > c.b * 2.0f; }
 bool light_panel(Vec3 c) { return c.r > 170 && c.g > 170 && c.b > 170; }
+
+// How many pixels within `radius` of a screen point (a square) are yellowish.
+int yellow_near(const RgbaImage& img, Vec2 screen, int radius) {
+    int n = 0;
+    const int cx = static_cast<int>(screen.x), cy = img.height - 1 - static_cast<int>(screen.y);
+    for (int y = cy - radius; y <= cy + radius; ++y)
+        for (int x = cx - radius; x <= cx + radius; ++x) {
+            if (x < 0 || x >= img.width || y < 0 || y >= img.height) continue;
+            const uint8_t* p = img.at(x, y);
+            n += yellowish(Vec3(p[0], p[1], p[2]));
+        }
+    return n;
+}
 
 Vec3 mesh_centre(const SceneObject& o) {
     const auto* r = o.get_component<MeshRenderer>();
@@ -123,10 +136,40 @@ TEST_F(WindowYard, TheScreenshotShowsTheCraneTheContainerTheDropPlaceAndTheContr
     const Vec3 arrow = pixel(img, projected(mesh_centre(*world().find_path(open_place->path() + "/Marker/Arrow"))));
     EXPECT_TRUE(greenish(arrow)) << "the drop place's arrow: " << arrow.r << " " << arrow.g << " " << arrow.b;
 
-    // The crane's yellow mast and boom.
+    // The crane's mast and boom are yellow lattices: steel along their chords, the yard
+    // showing through between the braces.
     for (const char* part : {"Crane/Mast", "Crane/Base/Body/Arm1/Boom"}) {
-        const Vec3 c = pixel(img, projected(mesh_centre(*world().find_path(part))));
-        EXPECT_TRUE(yellowish(c)) << part << ": " << c.r << " " << c.g << " " << c.b;
+        SCOPED_TRACE(part);
+        const SceneObject* o = world().find_path(part);
+        ASSERT_NE(o, nullptr);
+        const auto* r = o->get_component<MeshRenderer>();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->mesh, MeshShape::lattice);
+        const Vec3 lo = r->bounds_min(), hi = r->bounds_max(), size = hi - lo;
+        const int along = size.y >= size.x && size.y >= size.z ? 1 : size.z >= size.x ? 2 : 0;
+        int chord_points = 0, yellow_points = 0;
+        std::string misses;
+        for (float a : {0.06f, 0.94f})
+            for (float b : {0.06f, 0.94f})
+                for (float station : {0.3f, 0.5f, 0.7f}) {
+                    Vec3 f(a, a, a);
+                    f[along] = station;
+                    f[(along + 2) % 3] = b;
+                    const Vec3 world_point = Vec3(o->transform().world_matrix() * Vec4(lo + size * f, 1.0f));
+                    const Vec2 at = projected(world_point);
+                    // The boom runs off the top of the picture.
+                    if (at.x < 0 || at.x >= img.width || at.y < 0 || at.y >= img.height) continue;
+                    ++chord_points;
+                    if (yellow_near(img, at, 3) > 0) ++yellow_points;
+                    else misses += " (" + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)) + ")";
+                }
+        EXPECT_GE(chord_points, 6) << "the lattice is off the picture";
+        EXPECT_GE(yellow_points * 4, chord_points * 3)
+            << yellow_points << " of " << chord_points << " points on the chords show steel; none at" << misses;
+        // Round the middle: steel and the yard behind it both.
+        const int yellow_middle = yellow_near(img, projected(mesh_centre(*o)), 7);
+        EXPECT_GT(yellow_middle, 0) << "no steel round the middle";
+        EXPECT_LT(yellow_middle, 15 * 15) << "the middle is solid, not a lattice";
     }
 
     // The sliders' and buttons' light faces inside their dark edges, the knob's disc.

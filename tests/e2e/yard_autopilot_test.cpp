@@ -100,11 +100,22 @@ TEST(YardAutopilotLevel, OneLevelPrintsOneLineWithItsNumbers) {
 }
 
 TEST(YardAutopilotLevel, RefusesWhatIsNotAYardLevel) {
-    for (const char* spec : {"x", "0:1:2", "-1", "9"}) {
+    // A stop in the middle takes one level and one of the pilot's phases.
+    for (const char* spec : {"x", "0:1:2", "-1", "9", "0:0@nowhere", "0:0@", "0@carry", "all@carry"}) {
         const ProcessResult r =
             run_crane({"--game", "yard", "--headless", "--data-dir", fresh_temp_dir("yard-bad"), "--autopilot", spec});
         EXPECT_EQ(r.status, 2) << spec << "\n" << r.output;
     }
+}
+
+TEST(YardScripts, TheAutopilotLetsGoOverTheDropPlaceAndTheLevelGoesOn) {
+    const ProcessResult r = run_crane({"--game", "yard", "--headless", "--data-dir", fresh_temp_dir("yard-stop"),
+                                       "--script", script("yard_stop_mid_level.txt")});
+    EXPECT_EQ(r.status, 0) << r.output;
+    const auto lines = level_lines(r.output);
+    ASSERT_EQ(lines.size(), 1u) << r.output;
+    EXPECT_NE(lines[0].find("location 0 level 0 containers 0 "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(" stopped at descend"), std::string::npos) << lines[0];
 }
 
 TEST(YardScripts, ACarelessSwingThroughTheCratesLosesTheFirstLevel) {

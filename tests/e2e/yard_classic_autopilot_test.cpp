@@ -72,10 +72,33 @@ TEST(YardClassicAutopilot, WinsEveryLevelThroughTheOlderMenuDiggingWhereTheLevel
 }
 
 TEST(YardClassicAutopilot, RefusesWhatIsNotALegacyLevel) {
-    for (const char* spec : {"0", "11", "1:0", "x"}) {
+    for (const char* spec : {"0", "11", "1:0", "x", "1@nowhere", "all@dig_lift", "@carry"}) {
         const ProcessResult r = run_crane(
             {"--game", "yard-classic", "--headless", "--data-dir", fresh_temp_dir("yard-classic-bad"), "--autopilot", spec});
         EXPECT_EQ(r.status, 2) << spec << "\n" << r.output;
+    }
+}
+
+// LEVEL@PHASE: the pilot lets go where the phase begins; a level that never comes to it
+// is played to its end and reported.
+TEST(YardClassicAutopilot, StopsWhereTheLevelComesToThePhaseAsked) {
+    const struct {
+        const char* spec;
+        int status;
+        const char* line;
+    } cases[] = {
+        {"1@dig_to_truck", 0, "level 1 containers 0 loads 0 seconds"},
+        {"6@descend", 0, " stopped at descend"},
+        {"2@dig_lower", 1, " did not reach dig_lower"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spec);
+        const ProcessResult r = run_crane(
+            {"--game", "yard-classic", "--headless", "--data-dir", fresh_temp_dir("yard-classic-stop"), "--autopilot", c.spec});
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.line), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(c.status == 0 ? " stopped at " : " did not reach "), std::string::npos) << r.output;
+        EXPECT_EQ(complaint_lines(r.output), "");
     }
 }
 

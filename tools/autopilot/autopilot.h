@@ -17,8 +17,10 @@ struct AutopilotDrive {
 };
 
 // spec: "all" or "L:B:V" for bridges; "all", "L" or "L:V" for the yard; "all" or a
-// level number 1..10 for the older yard. Returns the exit
-// status: 0 only when every level was won, 2 for a malformed spec.
+// level number 1..10 for the older yard. A yard level may end in "@PHASE" (a pilot
+// phase, e.g. "0:0@carry", "1@dig_to_truck"): the pilot lets go there and leaves the
+// level running. Returns the exit status: 0 only when every level was won (or the
+// phase reached), 2 for a malformed spec.
 int run_autopilot(const AutopilotDrive& drive, const std::string& spec);
 
 }  // namespace crane

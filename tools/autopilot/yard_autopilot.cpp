@@ -98,9 +98,15 @@ bool is_yard_menu(const AutopilotDrive& session) { return menu_of(session.world)
 int run_yard_autopilot(const AutopilotDrive& session, const std::string& spec) {
     // The menu's first start writes the fresh record the level choice reads.
     session.frame();
-    const auto todo = levels_of(session, spec);
-    if (!todo) {
-        std::fprintf(stderr, "crane: the yard autopilot takes all, a location L or L:V, not \"%s\"\n", spec.c_str());
+    std::string levels, stop_at;
+    const bool phase_ok = split_stop_phase(spec, levels, stop_at);
+    const auto todo = levels_of(session, levels);
+    // A stop in the middle of a level is for one level only.
+    if (!phase_ok || !todo || (!stop_at.empty() && levels.find(':') == std::string::npos)) {
+        std::fprintf(stderr,
+                     "crane: the yard autopilot takes all, a location L, L:V or L:V@PHASE (a pilot phase such as "
+                     "carry), not \"%s\"\n",
+                     spec.c_str());
         return 2;
     }
     int won = 0;
@@ -108,7 +114,17 @@ int run_yard_autopilot(const AutopilotDrive& session, const std::string& spec) {
         const auto wall0 = std::chrono::steady_clock::now();
         YardOutcome o;
         open_level(session, id);
-        if (choose_in_menu(session, id, o.why)) o = fly_yard_level(session, false);
+        if (choose_in_menu(session, id, o.why)) o = fly_yard_level(session, false, stop_at);
+        if (!stop_at.empty()) {
+            std::printf("location %d level %d containers %d seconds %.1f %s %s\n", id.location, id.level, o.containers,
+                        o.seconds, o.stopped ? "stopped at" : "did not reach", stop_at.c_str());
+            if (!o.stopped && !o.why.empty()) std::printf("  %s\n", o.why.c_str());
+            std::fflush(stdout);
+            // Left in the level, as it stands, for whatever comes next.
+            if (o.stopped) return 0;
+            leave_yard_level(session, [&] { return menu_of(session.world) != nullptr; });
+            return 1;
+        }
         const auto wall_ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wall0).count();
         std::printf("location %d level %d containers %d seconds %.1f wall_ms %lld %s%s%s\n", id.location, id.level,

@@ -70,9 +70,13 @@ bool is_yard_classic_menu(const AutopilotDrive& session) { return menu_of(sessio
 
 int run_yard_classic_autopilot(const AutopilotDrive& session, const std::string& spec) {
     session.frame();
-    const auto todo = levels_of(spec);
-    if (!todo) {
-        std::fprintf(stderr, "crane: the older yard's autopilot takes all or a level 1..10, not \"%s\"\n",
+    std::string levels, stop_at;
+    const bool phase_ok = split_stop_phase(spec, levels, stop_at);
+    const auto todo = levels_of(levels);
+    if (!phase_ok || !todo || (!stop_at.empty() && levels == "all")) {
+        std::fprintf(stderr,
+                     "crane: the older yard's autopilot takes all, a level 1..10 or LEVEL@PHASE (a pilot phase such as "
+                     "dig_to_truck), not \"%s\"\n",
                      spec.c_str());
         return 2;
     }
@@ -82,7 +86,16 @@ int run_yard_classic_autopilot(const AutopilotDrive& session, const std::string&
         YardOutcome o;
         // A level past the first is opened as winning the one before would leave it.
         if (level > 1 && !LevelInfo::level_passed(level - 1)) LevelInfo::set_level_passed(level - 1, true);
-        if (choose_in_menu(session, level, o.why)) o = fly_yard_level(session, false);
+        if (choose_in_menu(session, level, o.why)) o = fly_yard_level(session, false, stop_at);
+        if (!stop_at.empty()) {
+            std::printf("level %d containers %d loads %d seconds %.1f %s %s\n", level, o.containers, o.loads,
+                        o.seconds, o.stopped ? "stopped at" : "did not reach", stop_at.c_str());
+            if (!o.stopped && !o.why.empty()) std::printf("  %s\n", o.why.c_str());
+            std::fflush(stdout);
+            if (o.stopped) return 0;
+            leave_yard_level(session, [&] { return menu_of(session.world) != nullptr; });
+            return 1;
+        }
         const auto wall_ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wall0).count();
         std::printf("level %d containers %d loads %d seconds %.1f wall_ms %lld %s%s%s\n", level, o.containers, o.loads,

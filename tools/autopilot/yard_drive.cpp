@@ -30,7 +30,7 @@ bool back_in_yard_menu(const AutopilotDrive& s, const std::function<bool()>& has
     return frames_until(s, 10, [&] { return s.world.scene_name() == "menu" && has_menu(); });
 }
 
-YardOutcome fly_yard_level(const AutopilotDrive& s, bool careless) {
+YardOutcome fly_yard_level(const AutopilotDrive& s, bool careless, const std::string& stop_at) {
     YardPilot pilot(s.world, careless);
     YardOutcome out;
     if (!pilot.ready(out.why)) return out;
@@ -40,6 +40,15 @@ YardOutcome fly_yard_level(const AutopilotDrive& s, bool careless) {
         pilot.step();
         s.frame();
         t += s.frame_seconds;
+        if (!stop_at.empty() && pilot.phase() == stop_at) {
+            pilot.release();
+            s.frame();
+            out.stopped = true;
+            out.containers = pilot.delivered();
+            out.loads = pilot.dug();
+            out.seconds = t;
+            return out;
+        }
     }
     pilot.release();
     out.won = pilot.won() && !pilot.lost();
@@ -49,6 +58,13 @@ YardOutcome fly_yard_level(const AutopilotDrive& s, bool careless) {
     if (pilot.lost()) out.why = "the level was lost (" + pilot.describe() + ")";
     else if (!out.won) out.why = "not won within 600 s (" + pilot.describe() + ")";
     return out;
+}
+
+bool split_stop_phase(const std::string& spec, std::string& level, std::string& phase) {
+    const auto at = spec.find('@');
+    level = spec.substr(0, at);
+    phase = at == std::string::npos ? std::string() : spec.substr(at + 1);
+    return at == std::string::npos || YardPilot::is_phase(phase);
 }
 
 bool start_from_tutorial(const AutopilotDrive& s, std::string& why) {

@@ -14,6 +14,7 @@ struct YardOutcome {
     int containers = 0;
     int loads = 0;  // bucket loads the truck took
     double seconds = 0;
+    bool stopped = false;  // left running at the phase asked for
     std::string why;
 };
 
@@ -24,8 +25,12 @@ bool frames_until(const AutopilotDrive& s, int most, const std::function<bool()>
 // True once the scene "menu" runs and has_menu says its menu behaviour is there.
 bool back_in_yard_menu(const AutopilotDrive& s, const std::function<bool()>& has_menu);
 // Flies the current level with the pilot's controls until it is won or lost, or for at
-// most 600 s of game time.
-YardOutcome fly_yard_level(const AutopilotDrive& s, bool careless);
+// most 600 s of game time. With stop_at (a pilot phase), lets go of the controls the
+// first frame the pilot works in that phase and leaves the level running there.
+YardOutcome fly_yard_level(const AutopilotDrive& s, bool careless, const std::string& stop_at = {});
+// Splits "LEVEL@PHASE" into its level and phase; false when the phase is not one of the
+// pilot's. Without '@' the phase comes back empty.
+bool split_stop_phase(const std::string& spec, std::string& level, std::string& phase);
 // Presses the start button of the tutorial on show: a level waits, frozen, under it.
 bool start_from_tutorial(const AutopilotDrive& s, std::string& why);
 // Presses the Menu button of the win panel or lose screen on show, and once the menu

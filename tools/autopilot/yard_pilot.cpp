@@ -320,6 +320,14 @@ void YardPilot::step_dig(SceneObject& place, SceneObject& truck_object) {
     }
 }
 
+bool YardPilot::is_phase(const std::string& name) {
+    static const char* const phases[] = {"to_container", "lower",        "lift",      "carry",    "descend",
+                                         "rise",         "dig_to_place", "dig_lower", "dig_lift", "dig_to_truck"};
+    for (const char* p : phases)
+        if (name == p) return true;
+    return false;
+}
+
 std::string YardPilot::describe() const {
     std::string s = "phase " + phase_ + ", " + std::to_string(delivered_) + " delivered";
     if (const int loads = dug()) s += ", " + std::to_string(loads) + " loads in the truck";

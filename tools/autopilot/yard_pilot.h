@@ -39,6 +39,9 @@ public:
     void set_pointer_sink(PointerSink sink) { sink_ = std::move(sink); }
     std::string describe() const;
     const std::string& phase() const { return phase_; }
+    // Whether the pilot ever works in a phase of this name (to_container, lower, lift,
+    // carry, descend, rise; dig_to_place, dig_lower, dig_lift, dig_to_truck).
+    static bool is_phase(const std::string& name);
 
 private:
     struct Polar {

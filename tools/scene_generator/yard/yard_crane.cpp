@@ -20,7 +20,9 @@ json upper_works() {
     add_child(level, box("Turntable", {0, pivot_height - 0.4, 0}, {3.6, 0.8, 3.6}, "SteelGrey"));
     add_child(level, box("Cab", {0.6, pivot_height + 1.1, 2.0}, {2.4, 2.2, 2.4}, "CabYellow"));
     add_child(level, box("Window", {-0.62, pivot_height + 1.4, 2.0}, {0.05, 1.0, 1.8}, "GlassBlue"));
-    add_child(level, box("CounterJib", {4.5, pivot_height + 0.2, 0}, {9, 0.8, 1.0}, "CraneYellow"));
+    json counter_jib = box("CounterJib", {4.5, pivot_height + 0.2, 0}, {9, 0.8, 1.0}, "CraneYellow");
+    show_as(counter_jib, "lattice", 10);
+    add_child(level, counter_jib);
     add_child(level, box("Counterweight", {8, pivot_height - 0.6, 0}, {2.2, 2.2, 2.2}, "ConcreteGrey"));
     add_child(level, object("CabinView", {1.2, pivot_height + 2.8, 2.0}, {30, -90, 0}));
     return level;
@@ -95,7 +97,9 @@ json crane(const std::vector<Site>& all) {
     sound["volume"] = 0.2;
     add_component(c, sound);
     add_child(c, box("Foot", {0, 0.5, 0}, {4.5, 1, 4.5}, "ConcreteGrey"));
-    add_child(c, box("Mast", {0, pivot_height / 2, 0}, {1.6, pivot_height - 1, 1.6}, "CraneYellow"));
+    json mast = box("Mast", {0, pivot_height / 2, 0}, {1.6, pivot_height - 1, 1.6}, "CraneYellow");
+    show_as(mast, "lattice", static_cast<int>((pivot_height - 1) / 1.6));
+    add_child(c, mast);
     // Behind and above the crane, over the spawn spot and the rows.
     add_child(c, object("Overview", {-24, 24, -12}, {36, 50, 0}));
     // New containers are set down here, at slew 0 within the arm's reach.
@@ -111,7 +115,9 @@ json crane(const std::vector<Site>& all) {
 
 json hook_and_rope() {
     json holder = object("Hook", {-arm_length * std::cos(start_luff * deg), 16, 0});
-    add_box(holder, {0.9, 0.7, 0.9}, {}, "HookSteel", false);
+    // Down to where the old block's tip reached, just into a hooked container's top.
+    add_box(holder, {1.0, 1.3, 0.9}, {0, -0.15, 0}, "HookYellow", false);
+    show_as(holder, "hook_block");
     json body = component("PhysicsBody");
     body["kinematic"] = true;
     body["use_gravity"] = false;
@@ -128,7 +134,6 @@ json hook_and_rope() {
     json rig = object("Rig");
     add_child(rig, object("HelpBone", {0, -0.5, 0}));
     add_child(holder, rig);
-    add_child(holder, box("Block", {0, -0.55, 0}, {0.3, 0.5, 0.3}, "HookYellow"));
     return holder;
 }
 
@@ -144,6 +149,7 @@ json rope() {
     s["multiplier"] = 1;
     add_component(r, s);
     add_box(r, {0.12, 0.12, 1}, {0, 0, 0.5}, "RopeBlack", false);
+    show_as(r, "tube");
     return r;
 }
 

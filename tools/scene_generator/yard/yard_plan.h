@@ -31,6 +31,9 @@ struct Obstacle {
     V3 size;
     double yaw = 0;
     std::string texture;
+    // How it is drawn: one of the renderer's models, or "" for a plain box.
+    std::string model;
+    int model_count = 0;
 };
 
 struct LevelPart {

@@ -38,6 +38,7 @@ json site_scenery(const Site& s) {
     add_child(site, object("CraneStand"));
     for (const Obstacle& o : s.obstacles) {
         json ob = solid_box(o.name, o.at + V3{0, o.size.y / 2, 0}, o.size, o.texture, o.yaw);
+        if (!o.model.empty()) show_as(ob, o.model, o.model_count);
         add_component(ob, component("Obstacles"));
         add_child(site, ob);
     }
@@ -56,6 +57,7 @@ json structure_part(const Site& s, int level) {
     for (int i = l.start; i < row_places; ++i) {
         json c = solid_box("C" + std::to_string(i), {i * row_step, container_size.y / 2, 0}, container_size,
                            container_looks[i]);
+        show_as(c, "corrugated", 14);
         c["tag"] = "ContainerStay";
         add_child(part, c);
     }

@@ -14,6 +14,30 @@ json solid(const std::string& name, V3 at, V3 size, const std::string& texture) 
     return o;
 }
 
+// Draws the object's last mesh as a model in a box of its own; the collider fitted to the
+// old box stays as it was.
+json& drawn_as(json& o, const std::string& model, int count, V3 mesh_size, V3 mesh_centre) {
+    show_as(o, model, count);
+    for (auto it = o["components"].rbegin(); it != o["components"].rend(); ++it) {
+        if ((*it)["type"] != "MeshRenderer") continue;
+        (*it)["mesh_size"] = vec(mesh_size);
+        (*it)["mesh_offset"] = vec(mesh_centre);
+        break;
+    }
+    return o;
+}
+
+// Drops the object's drawing and keeps its collider.
+json& undrawn(json& o) {
+    auto& cs = o["components"];
+    for (auto it = cs.begin(); it != cs.end(); ++it)
+        if ((*it)["type"] == "MeshRenderer") {
+            cs.erase(it);
+            break;
+        }
+    return o;
+}
+
 json marker(double height) {
     json m = object("Marker", {0, height, 0});
     add_box(m, {0.6, 0.6, 0.6}, {}, "MarkerYellow", false);
@@ -61,7 +85,9 @@ json dig_place(const std::string& level, bool bricks) {
 // The truck: its trigger reaches high, so a bucket swung over it empties into it.
 json truck(const std::string& level, bool bricks) {
     json t = object("Truck", {0, 0, -12});
-    add_child(t, solid("Chassis", {0, 0, 0}, {3, 1.2, 6}, "SteelGrey"));
+    // Wheels under a flat bed; the cab stands on the bed's front.
+    json chassis = solid("Chassis", {0, 0, 0}, {3, 1.2, 6}, "TruckBlue");
+    add_child(t, drawn_as(chassis, "truck", 3, {3, 1.3, 6.4}, {0, 0.6, -0.1}));
     add_child(t, solid("Cab", {0, 1.2, 2.2}, {3, 1.6, 1.6}, "CabYellow"));
     json trigger = component("CollisionBox");
     trigger["size"] = vec({4, 40, 5});
@@ -87,6 +113,18 @@ json truck(const std::string& level, bool bricks) {
     return t;
 }
 
+// The skip the hook digs with, drawn round the hook: the crane's bucket itself is a
+// trigger on the hook and shows nothing, and other levels' hooks carry no skip.
+json bucket_look() {
+    json b = object("BucketLook");
+    json follow = component("FollowPosition");
+    follow["target"] = "CRAHOOK";
+    add_component(b, follow);
+    add_box(b, {1.8, 1.8, 1.8}, {0, -0.5, 0}, "BucketOrange", false);
+    show_as(b, "bucket");
+    return b;
+}
+
 // A crate the hook picks up at a touch and carries under it.
 json crate_at(const std::string& name, V3 at) {
     json c = object(name, at);
@@ -106,6 +144,7 @@ json crate_at(const std::string& name, V3 at) {
 json drag_body(const std::string& name, V3 at) {
     json b = object(name, at);
     add_box(b, {1.2, 1.2, 1.2}, {}, "ContainerGreen", false);
+    show_as(b, "corrugated", 6);
     json body = component("PhysicsBody");
     body["mass"] = 1;
     add_component(b, body);
@@ -131,6 +170,7 @@ json level_objects(int n) {
         add_child(g, terrain());
         add_child(g, dig_place(name, bricks));
         add_child(g, truck(name, bricks));
+        add_child(g, bucket_look());
     }
     if (n == 2 || n == 3 || n == 9)
         for (int i = 0; i < (n == 9 ? 3 : 2); ++i)
@@ -146,23 +186,31 @@ json level_objects(int n) {
 }
 
 json ship() {
-    json s = object("Ship", {14, 0, 14});
+    // Moored beyond the rows, out of the crane's reach, where the overview sees it past
+    // the stack rather than behind the mast.
+    json s = object("Ship", {-2, 0, 28});
     inactive(s);
     json sway = component("SwayShip");
     sway["eulerBase"] = vec({3, 0, 4});
     sway["multSin"] = 0.8;
     sway["multSlerp"] = 1;
     add_component(s, sway);
-    add_child(s, solid("Hull", {0, -1, 0}, {6, 3, 14}, "RustRed"));
-    add_child(s, solid("Bridge", {0, 2, -4}, {4, 3, 3}, "SteelGrey"));
+    // One ship model over both colliders: its hull's deck meets the hull box's top, its
+    // house stands where the bridge box does.
+    json hull = solid("Hull", {0, -1, 0}, {6, 3, 14}, "RustRed");
+    add_child(s, drawn_as(hull, "ship", 0, {6, 7.5, 14}, {0, 3.75, 0}));
+    json bridge = solid("Bridge", {0, 2, -4}, {4, 3, 3}, "SteelGrey");
+    add_child(s, undrawn(bridge));
     return s;
 }
 
 json shared_templates() {
     json windsock = object("Windsock", {16, 0, -2});
     add_box(windsock, {0.3, 6, 0.3}, {0, 3, 0}, "SteelGrey", false);
+    show_as(windsock, "tube");
     json sock = object("Sock", {0.8, 5.8, 0});
     add_box(sock, {1.6, 0.5, 0.5}, {}, "RustRed", false);
+    show_as(sock, "tube");
     add_child(windsock, sock);
     json t = json::object();
     t["Windsock"] = windsock;
