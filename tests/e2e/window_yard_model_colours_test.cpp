@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -58,6 +59,8 @@ struct ShotsCase {
     const char* script;
     std::vector<Shot> shots;
 };
+// Keeps the case's bytes out of the test's listed name.
+void PrintTo(const ShotsCase& c, std::ostream* os) { *os << c.game; }
 
 bool pixel(const RgbaImage& img, int x, int y, Vec3& out) {
     // Engine screen rows run up from the bottom; the picture's run down from the top.
