@@ -85,7 +85,7 @@ TEST(WindowCardRenderer, RefusesACardTheMenuDoesNotNameOrCannotRead) {
     } cases[] = {
         {{"--only", "9:9"}, "names no such card"},
         {{"--only", "0-1"}, "--only takes L:B"},
-        {{"--frames"}, "missing value after --frames"},
+        {{"--only"}, "missing value after --only"},
         {{"--colour", "red"}, "unknown argument --colour"},
     };
     for (const Case& c : cases) {

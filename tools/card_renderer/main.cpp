@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
     std::optional<std::pair<int, int>> only;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a != "--out" && a != "--assets" && a != "--game" && a != "--only")
+            return usage(("unknown argument " + a).c_str());
         if (i + 1 >= argc) return usage(("missing value after " + a).c_str());
         const std::string v = argv[++i];
         if (a == "--out") {
@@ -50,11 +52,9 @@ int main(int argc, char** argv) {
             assets = v;
         } else if (a == "--game") {
             game = v;
-        } else if (a == "--only") {
+        } else {
             only = parse_card(v);
             if (!only) return usage("--only takes L:B (location and bridge numbers)");
-        } else {
-            return usage(("unknown argument " + a).c_str());
         }
     }
     if (out.empty()) out = assets / "sprites";
