@@ -1,7 +1,8 @@
 // The card renderer under its own virtual display (Mesa's software renderer): the base's
 // first bridge played to its end and drawn from its card camera shows sky along the
 // top, the bridge's stone and asphalt in the box where it says the bridge is, and the
-// river below it; a card the menu does not name, or a malformed one, is refused.
+// river below it; a card the menu does not name, or a malformed one, is refused. And
+// every picture either game's menu names is there, at the card size (no display needed).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "bridge/bb_menu.h"
+#include "engine/core/game_profile.h"
+#include "engine/core/world.h"
 #include "engine/render/image_file.h"
+#include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
+#include "tests/harness/test_paths.h"
 #include "tools/virtual_display/xvfb_display.h"
 
 namespace crane {
@@ -39,6 +45,33 @@ double share(const RgbaImage& img, int x0, int y0, int x1, int y1, const Looks& 
 bool grey(const uint8_t* p, int lo, int hi) {
     const int sum = p[0] + p[1] + p[2];
     return sum >= lo && sum <= hi && std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 45;
+}
+
+TEST(CardPictures, EveryPictureTheMenusNameIsInTheSprites) {
+    for (const char* game : {"bridge", "bridge-classic"}) {
+        SCOPED_TRACE(game);
+        test::FixtureWorld fx;
+        auto profile = load_game_profile(game, test::source_dir() / "assets");
+        ASSERT_TRUE(profile.ok) << profile.error;
+        fx.world().set_profile(std::move(profile.profile));
+        const LoadResult loaded = fx.world().load_scene_now(0);
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        const auto* menu = fx.world().find_component<BB_menu>();
+        ASSERT_NE(menu, nullptr);
+        int named = 0;
+        for (int l = 0; l < 3; ++l)
+            for (const SpriteRef& picture : *menu->card_pictures_of(l)) {
+                const auto file = test::source_dir() / "assets" / "sprites" / (picture.name + ".png");
+                std::string why;
+                const auto img = render::read_image(file, why);
+                ASSERT_TRUE(img.has_value()) << "location " << l << ": " << why;
+                EXPECT_EQ(img->width, 280) << file;
+                EXPECT_EQ(img->height, 200) << file;
+                EXPECT_LT(std::filesystem::file_size(file), 64u * 1024u) << file << " is small enough to commit";
+                ++named;
+            }
+        EXPECT_GT(named, 0);
+    }
 }
 
 TEST(WindowCardRenderer, TheBaseFirstBridgeStandsOverTheRiverUnderTheSky) {
