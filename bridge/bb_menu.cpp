@@ -196,6 +196,7 @@ void BB_menu::ArrangeBridges() {
             continue;
         }
         const bool open = keys::bridge_listed_open(prefs, ChosenLocation, b);
+        show_card_picture(b);
         set_child_active(*o, 0, open);
         set_child_active(*o, 1, !open);
         // A locked bridge stays pressable: its button is where a purchase starts.
@@ -203,6 +204,31 @@ void BB_menu::ArrangeBridges() {
         if (!open)
             if (SceneObject* locked = o->child(1)) show_price(*locked, keys::bridge_cost(prefs, ChosenLocation, b));
     }
+}
+
+// The open look is a card's first child; its Image carries the picture.
+void BB_menu::show_card_picture(int bridge) {
+    if (scene_card_pictures_.empty()) {
+        for (const auto& card : UI_Bridges) {
+            SceneObject* look = card.get() ? card.get()->child(0) : nullptr;
+            const auto* image = look ? look->get_component<ui::Image>() : nullptr;
+            scene_card_pictures_.push_back(image ? image->sprite : SpriteRef{});
+        }
+    }
+    const auto at = static_cast<std::size_t>(bridge);
+    SceneObject* card = at < UI_Bridges.size() ? UI_Bridges[at].get() : nullptr;
+    SceneObject* look = card ? card->child(0) : nullptr;
+    auto* image = look ? look->get_component<ui::Image>() : nullptr;
+    if (!image) return;
+    const std::vector<SpriteRef>* pictures = card_pictures_of(ChosenLocation);
+    if (pictures && at < pictures->size() && !(*pictures)[at].empty())
+        image->sprite = (*pictures)[at];
+    else if (at < scene_card_pictures_.size())
+        image->sprite = scene_card_pictures_[at];
+}
+
+const std::vector<SpriteRef>* BB_menu::card_pictures_of(int location) const {
+    return location == 0 ? &CardPictures0 : location == 1 ? &CardPictures1 : location == 2 ? &CardPictures2 : nullptr;
 }
 
 const std::vector<int>* BB_menu::level_counts_of(int location) const {

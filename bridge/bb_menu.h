@@ -42,6 +42,11 @@ public:
     std::vector<int> LevelCounts0;
     std::vector<int> LevelCounts1;
     std::vector<int> LevelCounts2;
+    // The picture on each open card of locations 0, 1 and 2, by bridge: what that bridge
+    // looks like built. A card past a list's end keeps the picture the scene gave it.
+    std::vector<SpriteRef> CardPictures0;
+    std::vector<SpriteRef> CardPictures1;
+    std::vector<SpriteRef> CardPictures2;
     // A text that says for a while why a press did nothing.
     Handle<SceneObject> NoticeText;
 
@@ -94,6 +99,9 @@ public:
             .field("LevelCounts0", &BB_menu::LevelCounts0)
             .field("LevelCounts1", &BB_menu::LevelCounts1)
             .field("LevelCounts2", &BB_menu::LevelCounts2)
+            .field("CardPictures0", &BB_menu::CardPictures0)
+            .field("CardPictures1", &BB_menu::CardPictures1)
+            .field("CardPictures2", &BB_menu::CardPictures2)
             .field("NoticeText", &BB_menu::NoticeText)
             .operation("Butt_SelectLocation", &BB_menu::Butt_SelectLocation)
             .operation("Butt_SelectBridge", &BB_menu::Butt_SelectBridge)
@@ -110,10 +118,16 @@ public:
     std::optional<int> level_count() const;
     // The scene's level counts of a location, by bridge; null for another location.
     const std::vector<int>* level_counts_of(int location) const;
+    // The card pictures of a location, by bridge; null for another location.
+    const std::vector<SpriteRef>* card_pictures_of(int location) const;
 
 private:
     std::string where() const;
     void notify(const std::string& text);
+    void show_card_picture(int bridge);
+
+    // The open looks' pictures as the scene gave them, taken before the first change.
+    std::vector<SpriteRef> scene_card_pictures_;
 };
 
 }  // namespace crane

@@ -1,7 +1,8 @@
 // The bridge game's pictures in a real window under a virtual display (Mesa's software
 // renderer): where the renderer's models stand on the screen, the picture shows their
 // materials' colours: the truck's yellow, piers' stone, decks' asphalt, the river's
-// blue, the red target; in the menu each bridge card shows its drawn bridge over water.
+// blue, the red target; in the menu each bridge card shows its rendered picture, or the
+// drawn bridge over water where the picture file is missing.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "app/game_session.h"
+#include "bridge/bb_menu.h"
 #include "bridge/progress_keys.h"
 #include "engine/core/game_profile.h"
 #include "engine/core/mesh_renderer.h"
@@ -157,33 +159,88 @@ TEST_F(WindowModelColours, MissionShotsShowTheirModelsMaterials) {
     }
 }
 
-TEST_F(WindowModelColours, BridgeCardsShowTheirBridgeOverWater) {
+// The bridge menu with every bridge open, location `location` picked.
+void open_cards(World& world, render::GameView& view, int location) {
+    for (int l = 0; l < 3; ++l)
+        for (int b = 0; b < 4; ++b) progress_keys::unlock_bridge(world.prefs(), l, b);
+    const LoadResult loaded = world.load_scene_now(0);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    for (int i = 0; i < 2; ++i) view.frame();
+    const std::string button = "MenuCanvas/LocationsPanel/Location" + std::to_string(location);
+    ASSERT_TRUE(world.system<ui::UiSystem>().press_button(button).ok);
+    for (int i = 0; i < 5; ++i) view.frame();
+}
+
+std::string card_look(int b) { return "MenuCanvas/BridgePanel/Bridge" + std::to_string(b) + "/Open"; }
+
+TEST_F(WindowModelColours, TheMenuDrawsEveryCardsPicture) {
     const LoadResult loaded = world().load_scene_now(0);
     ASSERT_TRUE(loaded.ok) << loaded.error;
-    // The bridge cards come with a location.
-    for (int i = 0; i < 2; ++i) view_->frame();
-    ASSERT_TRUE(world().system<ui::UiSystem>().press_button("MenuCanvas/LocationsPanel/Location0").ok);
-    for (int i = 0; i < 5; ++i) view_->frame();
-    const RgbaImage img = screenshot();
-    int cards = 0;
-    for (ui::RectBox* box : world().find_components<ui::RectBox>()) {
-        const std::string name = box->object().name();
-        if (name.size() != 7 || name.rfind("Bridge", 0) != 0 || !box->object().active_in_hierarchy()) continue;
-        const auto* image = box->object().get_component<ui::Image>();
-        if (!image || image->sprite.name.rfind("Bridge", 0) != 0) continue;
-        // A new player's locked cards wear the lock look over their picture.
-        if (name != "Bridge0") continue;
-        SCOPED_TRACE(box->object().path());
-        const auto r = box->screen_rect();
-        Vec3 sea, sky;
-        ASSERT_TRUE(pixel(img, {r.min.x + (r.max.x - r.min.x) * 0.5f + 3, r.min.y + (r.max.y - r.min.y) * 0.1f}, sea));
-        ASSERT_TRUE(pixel(img, {r.min.x + (r.max.x - r.min.x) * 0.12f, r.min.y + (r.max.y - r.min.y) * 0.8f}, sky));
-        EXPECT_GT(sea.b, sea.r + 40) << "water along the bottom";
-        EXPECT_GT(sky.b, sky.r + 20) << "sky along the top";
-        EXPECT_GT(sky.r + sky.g + sky.b, sea.r + sea.g + sea.b + 100) << "the sky lighter than the water";
-        ++cards;
+    const auto* menu = world().find_component<BB_menu>();
+    ASSERT_NE(menu, nullptr);
+    // Copied: each location's look loads the menu afresh.
+    const std::vector<SpriteRef> named[] = {menu->CardPictures0, menu->CardPictures1, menu->CardPictures2};
+    for (int l = 0; l < 3; ++l) {
+        SCOPED_TRACE("location " + std::to_string(l));
+        const std::vector<SpriteRef>& pictures = named[l];
+        EXPECT_FALSE(pictures.empty()) << "the menu names pictures for every location";
+        open_cards(world(), *view_, l);
+        const RgbaImage shot = screenshot();
+        for (std::size_t b = 0; b < pictures.size(); ++b) {
+            SCOPED_TRACE(pictures[b].name);
+            const auto file = test::source_dir() / "assets" / "sprites" / (pictures[b].name + ".png");
+            std::string why;
+            const auto png = render::read_image(file, why);
+            ASSERT_TRUE(png.has_value()) << why;
+
+            SceneObject* look = world().find_path(card_look(static_cast<int>(b)));
+            ASSERT_TRUE(look && look->active_in_hierarchy());
+            const auto r = look->get_component<ui::RectBox>()->screen_rect();
+            // On a grid over the card, the screen shows the picture's colour there.
+            int samples = 0, same = 0;
+            std::ostringstream misses;
+            for (int i = 1; i < 8; ++i)
+                for (int j = 1; j < 6; ++j) {
+                    const float u = static_cast<float>(i) / 8.0f, v = static_cast<float>(j) / 6.0f;
+                    Vec3 seen;
+                    const Vec2 at(r.min.x + (r.max.x - r.min.x) * u, r.min.y + (r.max.y - r.min.y) * v);
+                    ASSERT_TRUE(pixel(shot, at, seen));
+                    const int px = static_cast<int>(u * static_cast<float>(png->width));
+                    const int py = static_cast<int>((1.0f - v) * static_cast<float>(png->height));
+                    Vec3 want(0.0f);
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const uint8_t* p = png->at(px + dx, py + dy);
+                            want += Vec3(p[0], p[1], p[2]) / 9.0f;
+                        }
+                    const Vec3 d = glm::abs(seen - want);
+                    ++samples;
+                    if (std::max({d.r, d.g, d.b}) <= 24.0f)
+                        ++same;
+                    else if (samples - same <= 4)
+                        misses << "(" << u << "," << v << ") screen " << seen.r << "," << seen.g << "," << seen.b
+                               << " picture " << want.r << "," << want.g << "," << want.b << "; ";
+                }
+            EXPECT_GE(same * 10, samples * 8) << same << " of " << samples << " match: " << misses.str();
+        }
     }
-    EXPECT_GT(cards, 0);
+}
+
+TEST_F(WindowModelColours, ACardWithoutItsPictureFileShowsTheDrawnBridgeOverWater) {
+    open_cards(world(), *view_, 0);
+    // A name with no picture file: the renderer's stand-in bridge.
+    SceneObject* look = world().find_path(card_look(0));
+    ASSERT_TRUE(look && look->active_in_hierarchy());
+    look->get_component<ui::Image>()->sprite.name = "Bridge97";
+    view_->frame();
+    const RgbaImage img = screenshot();
+    const auto r = look->get_component<ui::RectBox>()->screen_rect();
+    Vec3 sea, sky;
+    ASSERT_TRUE(pixel(img, {r.min.x + (r.max.x - r.min.x) * 0.5f + 3, r.min.y + (r.max.y - r.min.y) * 0.1f}, sea));
+    ASSERT_TRUE(pixel(img, {r.min.x + (r.max.x - r.min.x) * 0.12f, r.min.y + (r.max.y - r.min.y) * 0.85f}, sky));
+    EXPECT_GT(sea.b, sea.r + 40) << "water along the bottom";
+    EXPECT_GT(sky.b, sky.r + 20) << "sky along the top";
+    EXPECT_GT(sky.r + sky.g + sky.b, sea.r + sea.g + sea.b + 100) << "the sky lighter than the water";
 }
 
 }  // namespace

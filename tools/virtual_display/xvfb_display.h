@@ -1,7 +1,7 @@
 #pragma once
-// A virtual X display for the window tests and the render benchmark: Xvfb started on a
-// free display number (it picks one itself and reports it), stopped on destruction.
-// Header-only so the benchmark programs can use it as well.
+// A virtual X display for the window tests, the render benchmark and the card renderer:
+// Xvfb started on a free display number (it picks one itself and reports it), stopped on
+// destruction. Header-only so the benchmark programs can use it as well.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>

@@ -11,7 +11,8 @@ std::map<std::string, std::string> bridge_files() {
     const std::vector<int> islands = islands_level_counts();
     // Each game's menu lists the levels of the mission scenes in its own scene list.
     files["games/bridge.json"] = profile("bridge_menu", "bridge_base", "com.cranestudio.bridge");
-    files["scenes/bridge_menu.json"] = menu_scene({level_counts(base), level_counts(winter), islands});
+    files["scenes/bridge_menu.json"] =
+        menu_scene({level_counts(base), level_counts(winter), islands}, {true, true, true});
     files["scenes/BridgeConstructionLevel.json"] = router_scene();
     files["templates/bridge_reward.json"] = reward_template();
 
@@ -21,7 +22,9 @@ std::map<std::string, std::string> bridge_files() {
 
     files["games/bridge-classic.json"] =
         profile("bridge_classic_menu", "bridge_classic_base", "com.cranestudio.bridgeclassic");
-    files["scenes/bridge_classic_menu.json"] = menu_scene({level_counts(classic), level_counts(winter), islands});
+    // The card pictures show the bridge game's scenes: the older base builds other bridges.
+    files["scenes/bridge_classic_menu.json"] =
+        menu_scene({level_counts(classic), level_counts(winter), islands}, {false, true, true});
     files["scenes/" + classic.stem + ".json"] = mission_scene(classic);
 
     files["scenes/" + winter.stem + ".json"] = mission_scene(winter);

@@ -1,5 +1,6 @@
 #include "tools/scene_generator/bridge/bridge_scenes.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace scenegen::bridge {
@@ -27,7 +28,12 @@ json ads_manager() {
     return ads;
 }
 
-json bridge_menu(const LevelCounts& counts) {
+// A card's picture of bridge b of location l: "Bridge<l + 1><b>", a rendered picture in
+// assets/sprites/ (written by crane_cards); where there is none the renderer draws a
+// stand-in bridge told apart by the number.
+std::string card_picture(int l, int b) { return "Bridge" + std::to_string(10 * (l + 1) + b); }
+
+json bridge_menu(const LevelCounts& counts, const CardPictured& pictured) {
     json menu = object("BridgeMenu");
     json bm = component("BB_menu");
     bm["Stars"] = json::array({"Stars0", "Stars1", "Stars2", "Stars3"});
@@ -51,6 +57,13 @@ json bridge_menu(const LevelCounts& counts) {
     bm["NoticeText"] = "MenuCanvas/Notice";
     // The same levels the mission scenes hold, so the menu lists no level they lack.
     for (std::size_t l = 0; l < counts.size(); ++l) bm["LevelCounts" + std::to_string(l)] = counts[l];
+    for (std::size_t l = 0; l < counts.size(); ++l) {
+        if (!pictured[l]) continue;
+        json pictures = json::array();
+        const int cards = std::min(static_cast<int>(counts[l].size()), 4);
+        for (int b = 0; b < cards; ++b) pictures.push_back(card_picture(static_cast<int>(l), b));
+        bm["CardPictures" + std::to_string(l)] = pictures;
+    }
     add_component(menu, bm);
     return menu;
 }
@@ -83,7 +96,8 @@ json bridge_card(int b) {
     const double x = -240 + 160 * b;
     json btn = button("Bridge" + std::to_string(b), x, 0, 150, 150, {menu_call("Butt_SelectBridge", b)},
                       "BridgeCard", centre);
-    add_child(btn, panel("Open", 0, 0, 136, 136, "Bridge" + std::to_string(b), centre));
+    // The picture under the title, in the rendered pictures' 7:5.
+    add_child(btn, panel("Open", 0, -20, 140, 100, "Bridge" + std::to_string(b), centre));
     json locked = panel("Locked", 0, 0, 136, 136, "BridgeLocked", centre);
     inactive(locked);
     tint(locked, 0.62, 0.64, 0.7);
@@ -189,12 +203,12 @@ json menu_canvas() {
 
 }  // namespace
 
-std::string menu_scene(const LevelCounts& counts) {
+std::string menu_scene(const LevelCounts& counts, const CardPictured& pictured) {
     json doc = {{"objects", json::array()}};
     auto& objects = doc["objects"];
     objects.push_back(ads_manager());
     objects.push_back(events_object());
-    objects.push_back(bridge_menu(counts));
+    objects.push_back(bridge_menu(counts, pictured));
     objects.push_back(menu_canvas());
     return doc.dump(1) + "\n";
 }

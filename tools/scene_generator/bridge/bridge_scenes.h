@@ -38,7 +38,10 @@ std::string islands_scenery();
 // bridge_menu.cpp: the menu, the reward template, the router and the profiles.
 // Levels per bridge of each location, as its mission scene holds them.
 using LevelCounts = std::array<std::vector<int>, 3>;
-std::string menu_scene(const LevelCounts& counts);
+// Which locations' cards show pictures of their bridges (rendered from the mission scene
+// the menu's game plays there).
+using CardPictured = std::array<bool, 3>;
+std::string menu_scene(const LevelCounts& counts, const CardPictured& pictured);
 std::string reward_template();
 std::string router_scene();
 std::string profile(const std::string& menu_stem, const std::string& base_stem, const std::string& package);
