@@ -20,6 +20,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/ui/ui_system.h"
 #include "tools/autopilot/crane_pilot.h"
 #include "tools/autopilot/yard_autopilot.h"
 #include "tools/autopilot/yard_classic_autopilot.h"
@@ -100,11 +101,27 @@ struct Outcome {
     std::string why;
 };
 
+// What a player taps away before and while playing: the greeting, the tutor notes as they
+// come up, and Start; left up, they would stand over the win panel.
+void close_panels(World& w) {
+    auto press_if_shown = [&](const std::string& path) {
+        const SceneObject* o = w.find_path(path);
+        if (!o || !o->active_in_hierarchy()) return false;
+        return w.system<ui::UiSystem>().press_button(path).ok;
+    };
+    press_if_shown("UI/GreetingsPanel/Ok");
+    if (const SceneObject* tutors = w.find_path("UI/Tutors"); tutors && tutors->active_in_hierarchy())
+        for (std::size_t i = 0; i < tutors->child_count(); ++i)
+            if (press_if_shown(tutors->child(i)->path() + "/Ok")) break;
+    press_if_shown("UI/Start");
+}
+
 Outcome play_level(const AutopilotDrive& s) {
     World& w = s.world;
     CranePilot pilot(w);
     Outcome out;
     if (!pilot.ready(out.why)) return out;
+    int frames = 0;
     const double limit_seconds = 900;
     double t = 0;
     int placed_before = 0;
@@ -118,6 +135,7 @@ Outcome play_level(const AutopilotDrive& s) {
             pilot.release();
             return out;
         }
+        if (frames++ % 15 == 0) close_panels(w);
         pilot.step();
         s.frame();
         t += s.frame_seconds;
