@@ -36,7 +36,7 @@ std::vector<BackdropVertex> menu_backdrop(Vec2 size, int variant) {
     if (size.x <= 0.0f || size.y <= 0.0f) return v;
     v.reserve(900);
     Painter p{v};
-    const bool dusk = variant == 1;
+    const bool dusk = variant == 1, river = variant == 2;
     const float w = size.x, h = size.y;
     const float horizon = h * 0.3f;
     // The crane and the containers take their size from the height, but narrow boxes
@@ -50,6 +50,17 @@ std::vector<BackdropVertex> menu_backdrop(Vec2 size, int variant) {
     const Vec4 far_ground = dusk ? Vec4(0.42f, 0.40f, 0.44f, 1) : Vec4(0.58f, 0.60f, 0.60f, 1);
     const Vec4 near_ground = dusk ? Vec4(0.26f, 0.25f, 0.29f, 1) : Vec4(0.40f, 0.42f, 0.43f, 1);
     p.rect({0, 0}, {w, horizon}, near_ground, far_ground);
+    const float bank = horizon * 0.72f;
+    if (river) {
+        // The near yard becomes a river under a far bank.
+        p.rect({0, 0}, {w, bank}, Vec4(0.16f, 0.36f, 0.56f, 1), Vec4(0.36f, 0.58f, 0.76f, 1));
+        p.rect({0, bank}, {w, horizon}, Vec4(0.36f, 0.50f, 0.30f, 1), Vec4(0.52f, 0.62f, 0.46f, 1));
+        for (int i = 0; i < 14; ++i) {
+            const float y = bank * (0.12f + 0.06f * static_cast<float>(i));
+            const float x = w * std::fmod(0.37f * static_cast<float>(i) + 0.11f, 1.0f);
+            p.rect({x, y}, {std::min(x + w * 0.08f, w), y + std::max(h * 0.003f, 1.0f)}, Vec4(0.62f, 0.78f, 0.90f, 1));
+        }
+    }
 
     // A far skyline of sheds and blocks, pale with the distance.
     const Vec4 far = dusk ? Vec4(0.62f, 0.52f, 0.60f, 1) : Vec4(0.70f, 0.77f, 0.85f, 1);
@@ -72,7 +83,7 @@ std::vector<BackdropVertex> menu_backdrop(Vec2 size, int variant) {
     const float light = dusk ? 0.7f : 1.0f;
     const Vec3 mist(haze);
     int k = 0;
-    for (float x = w * 0.02f; x + cw < w; x += cw * 1.1f, ++k) {
+    for (float x = w * 0.02f; !river && x + cw < w; x += cw * 1.1f, ++k) {
         const int stack = tiers[k % std::size(tiers)];
         for (int t = 0; t < stack; ++t) {
             const Vec4 paint(glm::mix(paints[(k * 3 + t * 2) % std::size(paints)] * light, mist, 0.3f), 1.0f);
@@ -85,14 +96,32 @@ std::vector<BackdropVertex> menu_backdrop(Vec2 size, int variant) {
         }
     }
 
+    if (river) {
+        // A girder bridge over the river on piers, its truss above the deck.
+        const Vec4 concrete(0.70f, 0.70f, 0.68f, 1), girder(0.30f, 0.33f, 0.40f, 1);
+        const float deck = bank + s * 0.07f, thick = s * 0.022f, truss = s * 0.06f, span = s * 0.2f;
+        const float end = w * 0.66f;
+        for (float x = span * 0.5f; x < end; x += span)
+            p.rect({x - s * 0.012f, bank * 0.45f}, {x + s * 0.012f, deck}, shade(concrete, 0.8f), concrete);
+        p.rect({0, deck}, {end, deck + thick}, shade(girder, 0.8f), girder);
+        const float line_w = std::max(s * 0.004f, 1.0f);
+        p.bar({0, deck + thick + truss}, {end, deck + thick + truss}, line_w * 1.6f, girder);
+        for (float x = line_w; x + truss <= end; x += truss) {
+            p.bar({x, deck + thick}, {x + truss, deck + thick + truss}, line_w, girder);
+            p.bar({x + truss, deck + thick}, {x + truss, deck + thick + truss}, line_w, girder);
+        }
+    }
+
     // The tower crane on the right third: a lattice mast, the jib reaching left, the
     // counter-jib with its weights, the cab, the peak and its ties, a container on the hook.
     const Vec4 steel = dusk ? Vec4(0.16f, 0.15f, 0.22f, 1) : Vec4(0.20f, 0.24f, 0.32f, 1);
     const Vec4 yellow = dusk ? Vec4(0.78f, 0.56f, 0.20f, 1) : Vec4(0.95f, 0.74f, 0.16f, 1);
     const float mx = w - s * 0.42f;  // the mast's middle
-    const float mast_w = s * 0.04f, foot = horizon - s * 0.08f, top = h * 0.74f;
+    // Over the river it stands lower, on a barge, so its jib passes under the bridge menu's cards.
+    const float mast_w = s * 0.04f, foot = horizon - s * 0.08f, top = river ? h * 0.4f : h * 0.74f;
     const float line = std::max(s * 0.004f, 1.0f);
     p.rect({mx - mast_w * 0.9f, foot - s * 0.02f}, {mx + mast_w * 0.9f, foot + s * 0.015f}, steel);
+    if (river) p.rect({mx - s * 0.12f, foot - s * 0.045f}, {mx + s * 0.12f, foot - s * 0.015f}, shade(steel, 1.4f), steel);
     p.bar({mx - mast_w * 0.5f, foot}, {mx - mast_w * 0.5f, top}, line * 1.6f, yellow);
     p.bar({mx + mast_w * 0.5f, foot}, {mx + mast_w * 0.5f, top}, line * 1.6f, yellow);
     for (float y = foot; y + mast_w <= top; y += mast_w) {
@@ -118,7 +147,7 @@ std::vector<BackdropVertex> menu_backdrop(Vec2 size, int variant) {
     // The trolley, its rope and a container hanging high, clear of the menus' buttons.
     const float trolley = tip + (mx - tip) * 0.187f;
     p.rect({trolley - s * 0.012f, jib_lo - s * 0.012f}, {trolley + s * 0.012f, jib_lo}, steel);
-    const float hook_y = h * 0.665f;
+    const float hook_y = river ? top - s * 0.15f : h * 0.665f;
     p.bar({trolley, jib_lo - s * 0.012f}, {trolley, hook_y + ch}, line, steel);
     const Vec4 load(paints[0] * light, 1.0f);
     p.bar({trolley, hook_y + ch * 1.6f}, {trolley - cw * 0.45f, hook_y + ch}, line, steel);

@@ -14,8 +14,9 @@ struct BackdropVertex {
 };
 
 // Three vertices a triangle, in drawing order (sky first), for a box of the given size;
-// variant 0 is by day, 1 at dusk. The picture keeps its proportions on any box: it is
-// laid out by the box's height and stands on its right third.
+// variant 0 is a yard by day, 1 at dusk, 2 a girder bridge over a river by day. The
+// picture keeps its proportions on any box: it is laid out by the box's height and
+// stands on its right third.
 std::vector<BackdropVertex> menu_backdrop(Vec2 size, int variant = 0);
 
 }  // namespace crane::render

@@ -25,7 +25,7 @@ SpriteStandIn sprite_stand_in(std::string_view name) {
     constexpr std::string_view backdrop = "Backdrop";
     if (name.substr(0, backdrop.size()) == backdrop) {
         s.shape = SpriteStandIn::Shape::backdrop;
-        s.variant = lower.find("dusk") != std::string::npos ? 1 : 0;
+        s.variant = lower.find("dusk") != std::string::npos ? 1 : lower.find("bridge") != std::string::npos ? 2 : 0;
         return s;
     }
     constexpr std::string_view stars = "Stars";

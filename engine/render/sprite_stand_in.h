@@ -21,7 +21,7 @@ struct SpriteStandIn {
     std::string label;
     int stars = 0;        // filled, for Shape::stars
     bool locked = false;  // a dimmed look: a locked level's face or its empty star row
-    int variant = 0;      // for Shape::backdrop: 0 by day, 1 at dusk
+    int variant = 0;      // for Shape::backdrop: 0 by day, 1 at dusk, 2 a river and its bridge
 };
 
 // For a sprite name with no picture file.

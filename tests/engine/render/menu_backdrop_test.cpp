@@ -9,7 +9,7 @@ namespace {
 
 TEST(MenuBackdrop, StaysInsideItsBoxOnWideTallAndSquareScreens) {
     for (const Vec2 size : {Vec2(1280, 720), Vec2(720, 1280), Vec2(800, 800), Vec2(2560, 1080), Vec2(100, 50)}) {
-        for (int variant : {0, 1}) {
+        for (int variant : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << size.x << " x " << size.y << " variant " << variant);
             const auto v = menu_backdrop(size, variant);
             ASSERT_FALSE(v.empty());
@@ -33,7 +33,7 @@ TEST(MenuBackdrop, StaysInsideItsBoxOnWideTallAndSquareScreens) {
 }
 
 TEST(MenuBackdrop, TheSkyIsPaleAtTheHorizonAndDeeperOverhead) {
-    for (int variant : {0, 1}) {
+    for (int variant : {0, 1, 2}) {
         SCOPED_TRACE(variant);
         const auto v = menu_backdrop({1280, 720}, variant);
         // The sky comes first: its lower corners at the horizon, its upper ones at the top.

@@ -116,6 +116,7 @@ TEST(SpriteStandIns, ShapesAndLabelsFromTheName) {
         {"JoystickKnob", S::disc, ""},
         {"BackdropYard", S::backdrop, "", 0, false, 0},
         {"BackdropDusk", S::backdrop, "", 0, false, 1},
+        {"BackdropBridge", S::backdrop, "", 0, false, 2},
         {"BackdropEvening", S::picture_or_colour, ""},  // "rope" hides in it: a colour
         {"ButtonRedAlert", S::picture_or_colour, ""},  // a colour word: drawn in that colour
         {"", S::picture_or_colour, ""},

@@ -98,14 +98,15 @@ json bridge_card(int b) {
                       "BridgeCard", centre);
     // The picture under the title, in the rendered pictures' 7:5.
     add_child(btn, panel("Open", 0, -20, 140, 100, "Bridge" + std::to_string(b), centre));
-    json locked = panel("Locked", 0, 0, 136, 136, "BridgeLocked", centre);
+    // Under the title, so the padlock drawn at its top stays clear of it.
+    json locked = panel("Locked", 0, -17, 136, 116, "BridgeLocked", centre);
     inactive(locked);
     tint(locked, 0.62, 0.64, 0.7);
-    json state = label("State", "Locked", 0, 8, 120, 30, 22, centre);
+    json state = label("State", "Locked", 0, -3, 120, 24, 20, centre);
     let_pointer_through(state);
     add_child(locked, state);
-    json buy = button("Buy", 0, -40, 126, 44, {menu_call("Butt_BuyBridge", b)}, "ButtonBuy", centre);
-    json price = label("Price", "Buy " + std::to_string(prices[b]), 0, 0, 120, 40, 22, centre);
+    json buy = button("Buy", 0, -35, 126, 38, {menu_call("Butt_BuyBridge", b)}, "ButtonBuy", centre);
+    json price = label("Price", "Buy " + std::to_string(prices[b]), 0, 0, 120, 34, 22, centre);
     let_pointer_through(price);
     add_child(buy, price);
     add_child(locked, buy);
@@ -172,8 +173,20 @@ json money_sign() {
 
 // Top to bottom at 1280x720: the title, the locations, the bridges (or a bridge's
 // levels in their place); the money and the reward in the top-right corner.
+// Behind the menu: the renderer draws a river, its bridge and a crane for this sprite name.
+json backdrop() {
+    json b = object("Backdrop");
+    add_component(b, fill_rect());
+    json img = component("Image");
+    img["sprite"] = "BackdropBridge";
+    img["raycast_target"] = false;
+    add_component(b, img);
+    return b;
+}
+
 json menu_canvas() {
     json c = canvas("MenuCanvas");
+    add_child(c, backdrop());
     add_child(c, label("Title", "Bridge Builder", 0, -45, 600, 70, 52, top));
     add_child(c, label("MoneyText", "0", -130, -40, 220, 50, 36, top_right));
     add_child(c, money_sign());
