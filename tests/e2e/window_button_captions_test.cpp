@@ -25,6 +25,7 @@
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
 #include "tests/harness/test_paths.h"
+#include "tests/harness/window_shot.h"
 
 namespace crane {
 namespace {
@@ -74,14 +75,7 @@ protected:
         ASSERT_TRUE(r.ok) << path << ": " << r.error;
         frames(1);
     }
-    RgbaImage screenshot() {
-        const std::string file = test::fresh_temp_dir("window-buttons") + "/shot.png";
-        std::string why;
-        EXPECT_TRUE(view_->screenshot(file, why)) << why;
-        auto img = render::read_image(file, why);
-        EXPECT_TRUE(img.has_value()) << why;
-        return img ? *img : RgbaImage{};
-    }
+    RgbaImage screenshot() { return test::window_shot(*view_, "window-buttons"); }
     ui::ScreenRect rect_of(const std::string& path) {
         const SceneObject* o = world().find_path(path);
         EXPECT_NE(o, nullptr) << path;

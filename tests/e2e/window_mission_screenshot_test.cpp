@@ -26,6 +26,7 @@
 #include "tools/virtual_display/xvfb_display.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
+#include "tests/harness/window_shot.h"
 
 namespace crane {
 namespace {
@@ -85,14 +86,7 @@ protected:
 
     World& world() { return fx_.world(); }
 
-    RgbaImage screenshot() {
-        const std::string file = test::fresh_temp_dir("window-mission") + "/shot.png";
-        std::string why;
-        EXPECT_TRUE(view_->screenshot(file, why)) << why;
-        auto img = render::read_image(file, why);
-        EXPECT_TRUE(img.has_value()) << why;
-        return img ? *img : RgbaImage{};
-    }
+    RgbaImage screenshot() { return test::window_shot(*view_, "window-mission"); }
 
     Vec2 projected(const Vec3& p) {
         float depth = 0;

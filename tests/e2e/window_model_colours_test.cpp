@@ -25,6 +25,7 @@
 #include "tools/virtual_display/xvfb_display.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
+#include "tests/harness/window_shot.h"
 
 namespace crane {
 namespace {
@@ -73,14 +74,7 @@ protected:
         for (int i = 0; i < 3; ++i) view_->frame();
     }
 
-    RgbaImage screenshot() {
-        const std::string file = test::fresh_temp_dir("window-models") + "/shot.png";
-        std::string why;
-        EXPECT_TRUE(view_->screenshot(file, why)) << why;
-        auto img = render::read_image(file, why);
-        EXPECT_TRUE(img.has_value()) << why;
-        return img ? *img : RgbaImage{};
-    }
+    RgbaImage screenshot() { return test::window_shot(*view_, "window-models"); }
 
     static bool pixel(const RgbaImage& img, Vec2 s, Vec3& out) {
         const int x = static_cast<int>(s.x), y = img.height - 1 - static_cast<int>(s.y);

@@ -18,6 +18,7 @@
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
 #include "tests/harness/test_paths.h"
+#include "tests/harness/window_shot.h"
 
 namespace crane {
 namespace {
@@ -92,14 +93,7 @@ protected:
     void TearDown() override { view_.reset(); }
     World& world() { return fx_.world(); }
 
-    RgbaImage screenshot() {
-        const std::string file = test::fresh_temp_dir("window-yard") + "/shot.png";
-        std::string why;
-        EXPECT_TRUE(view_->screenshot(file, why)) << why;
-        auto img = render::read_image(file, why);
-        EXPECT_TRUE(img.has_value()) << why;
-        return img ? *img : RgbaImage{};
-    }
+    RgbaImage screenshot() { return test::window_shot(*view_, "window-yard"); }
     Vec2 projected(const Vec3& p) {
         float depth = 0;
         const Vec2 s = render::CameraView::of(world(), world().screen_width(), world().screen_height()).project(p, &depth);

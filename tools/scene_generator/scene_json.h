@@ -101,6 +101,17 @@ inline json fill_rect() {
     r["size"] = vec2(0, 0);
     return r;
 }
+// A menu's backdrop filling its canvas: the renderer draws the picture the sprite names
+// ("BackdropYard", "BackdropDusk", "BackdropBridge"); the pointer passes through it.
+inline json backdrop(const std::string& sprite) {
+    json b = object("Backdrop");
+    add_component(b, fill_rect());
+    json img = component("Image");
+    img["sprite"] = sprite;
+    img["raycast_target"] = false;
+    add_component(b, img);
+    return b;
+}
 inline json canvas(const std::string& name, int sort_order = 0) {
     json o = object(name);
     json c = component("Canvas");

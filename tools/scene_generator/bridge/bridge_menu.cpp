@@ -173,20 +173,9 @@ json money_sign() {
 
 // Top to bottom at 1280x720: the title, the locations, the bridges (or a bridge's
 // levels in their place); the money and the reward in the top-right corner.
-// Behind the menu: the renderer draws a river, its bridge and a crane for this sprite name.
-json backdrop() {
-    json b = object("Backdrop");
-    add_component(b, fill_rect());
-    json img = component("Image");
-    img["sprite"] = "BackdropBridge";
-    img["raycast_target"] = false;
-    add_component(b, img);
-    return b;
-}
-
 json menu_canvas() {
     json c = canvas("MenuCanvas");
-    add_child(c, backdrop());
+    add_child(c, backdrop("BackdropBridge"));
     add_child(c, label("Title", "Bridge Builder", 0, -45, 600, 70, 52, top));
     add_child(c, label("MoneyText", "0", -130, -40, 220, 50, 36, top_right));
     add_child(c, money_sign());

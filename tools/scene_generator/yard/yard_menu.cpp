@@ -60,20 +60,9 @@ json level_button(int v) {
     return b;
 }
 
-// Behind every page: the renderer draws the yard and its crane for this sprite name.
-json backdrop() {
-    json b = object("Backdrop");
-    add_component(b, fill_rect());
-    json img = component("Image");
-    img["sprite"] = "BackdropYard";
-    img["raycast_target"] = false;
-    add_component(b, img);
-    return b;
-}
-
 json menu_canvas(const std::vector<Site>& all) {
     json ui = canvas("UI");
-    add_child(ui, backdrop());
+    add_child(ui, backdrop("BackdropYard"));
     json main_page = page(0, "Crane Yard", -1);
     add_child(main_page, with_caption(button("Play", 0, 0, 260, 100, {show_page(1)}, "ButtonPlay", centre), "Play", 40));
     add_child(ui, main_page);

@@ -61,17 +61,6 @@ json menu_behaviour() {
     return m;
 }
 
-// Behind both pages: the renderer draws a yard at dusk for this sprite name.
-json backdrop() {
-    json b = object("Backdrop");
-    add_component(b, fill_rect());
-    json img = component("Image");
-    img["sprite"] = "BackdropDusk";
-    img["raycast_target"] = false;
-    add_component(b, img);
-    return b;
-}
-
 // Light words for the dusk sky behind them.
 json& light_words(json& o) {
     for (auto& c : o["components"])
@@ -81,7 +70,7 @@ json& light_words(json& o) {
 
 json menu_canvas() {
     json ui = canvas("UI");
-    add_child(ui, backdrop());
+    add_child(ui, backdrop("BackdropDusk"));
     json start = object("Start");
     add_component(start, fill_rect());
     json title = label("Title", "Crane Yard Classic", 0, -90, 900, 80, 48, top);

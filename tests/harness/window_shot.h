@@ -1,0 +1,24 @@
+#pragma once
+// What a window test's game view shows now, written out and read back as a picture.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/render/game_view.h"
+#include "engine/render/image_file.h"
+#include "tests/harness/test_paths.h"
+
+namespace crane::test {
+
+// TAG names the temporary folder the picture goes to; an empty picture (and a failure)
+// when it cannot be taken or read.
+inline render::RgbaImage window_shot(render::GameView& view, const std::string& tag) {
+    const std::string file = fresh_temp_dir(tag) + "/shot.png";
+    std::string why;
+    EXPECT_TRUE(view.screenshot(file, why)) << why;
+    auto img = render::read_image(file, why);
+    EXPECT_TRUE(img.has_value()) << why;
+    return img ? *img : render::RgbaImage{};
+}
+
+}  // namespace crane::test
