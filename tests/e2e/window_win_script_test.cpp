@@ -239,7 +239,7 @@ TEST(WindowWin, OnePointerWinsTheFirstLevelOfTheBaseLocation) {
     ASSERT_TRUE(display.start(error)) << error;
     const test::ProcessResult r =
         test::run_crane({"--game", "bridge", "--seed", "0", "--data-dir", test::fresh_temp_dir("window-win"), "--script",
-                         script_file().string()});
+                         test::script_at_low_quality(script_file().string(), "window-win-script")});
     EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
     EXPECT_EQ(r.output.find("No display"), std::string::npos) << "it ran in the window";
 }

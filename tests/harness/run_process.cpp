@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/harness/test_paths.h"
 
@@ -55,6 +56,14 @@ std::string fresh_temp_dir(const std::string& label) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
+}
+
+std::string script_at_low_quality(const std::string& script, const std::string& label) {
+    const std::string copy = fresh_temp_dir(label) + "/script.txt";
+    std::ifstream in(script);
+    std::ofstream out(copy);
+    out << "pref set GraphicsQuality 0\n" << in.rdbuf();
+    return in && out ? copy : std::string{};
 }
 
 }  // namespace crane::test
