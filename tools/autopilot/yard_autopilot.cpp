@@ -115,16 +115,11 @@ int run_yard_autopilot(const AutopilotDrive& session, const std::string& spec) {
         YardOutcome o;
         open_level(session, id);
         if (choose_in_menu(session, id, o.why)) o = fly_yard_level(session, false, stop_at);
-        if (!stop_at.empty()) {
-            std::printf("location %d level %d containers %d seconds %.1f %s %s\n", id.location, id.level, o.containers,
-                        o.seconds, o.stopped ? "stopped at" : "did not reach", stop_at.c_str());
-            if (!o.stopped && !o.why.empty()) std::printf("  %s\n", o.why.c_str());
-            std::fflush(stdout);
-            // Left in the level, as it stands, for whatever comes next.
-            if (o.stopped) return 0;
-            leave_yard_level(session, [&] { return menu_of(session.world) != nullptr; });
-            return 1;
-        }
+        if (!stop_at.empty())
+            return end_stopped_run(session, o,
+                                   "location " + std::to_string(id.location) + " level " + std::to_string(id.level) +
+                                       " containers " + std::to_string(o.containers),
+                                   stop_at, [&] { return menu_of(session.world) != nullptr; });
         const auto wall_ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wall0).count();
         std::printf("location %d level %d containers %d seconds %.1f wall_ms %lld %s%s%s\n", id.location, id.level,

@@ -87,15 +87,11 @@ int run_yard_classic_autopilot(const AutopilotDrive& session, const std::string&
         // A level past the first is opened as winning the one before would leave it.
         if (level > 1 && !LevelInfo::level_passed(level - 1)) LevelInfo::set_level_passed(level - 1, true);
         if (choose_in_menu(session, level, o.why)) o = fly_yard_level(session, false, stop_at);
-        if (!stop_at.empty()) {
-            std::printf("level %d containers %d loads %d seconds %.1f %s %s\n", level, o.containers, o.loads,
-                        o.seconds, o.stopped ? "stopped at" : "did not reach", stop_at.c_str());
-            if (!o.stopped && !o.why.empty()) std::printf("  %s\n", o.why.c_str());
-            std::fflush(stdout);
-            if (o.stopped) return 0;
-            leave_yard_level(session, [&] { return menu_of(session.world) != nullptr; });
-            return 1;
-        }
+        if (!stop_at.empty())
+            return end_stopped_run(session, o,
+                                   "level " + std::to_string(level) + " containers " + std::to_string(o.containers) +
+                                       " loads " + std::to_string(o.loads),
+                                   stop_at, [&] { return menu_of(session.world) != nullptr; });
         const auto wall_ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wall0).count();
         std::printf("level %d containers %d loads %d seconds %.1f wall_ms %lld %s%s%s\n", level, o.containers, o.loads,

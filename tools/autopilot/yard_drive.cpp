@@ -1,5 +1,7 @@
 #include "tools/autopilot/yard_drive.h"
 
+#include <cstdio>
+
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
 #include "tools/autopilot/autopilot.h"
@@ -84,6 +86,17 @@ void leave_yard_level(const AutopilotDrive& s, const std::function<bool()>& has_
         if (panel && panel->active_in_hierarchy()) press_and_step(s, panel->path() + "/MenuButton", why);
     }
     if (back_in_yard_menu(s, has_menu)) s.frame();
+}
+
+int end_stopped_run(const AutopilotDrive& s, const YardOutcome& o, const std::string& head, const std::string& stop_at,
+                    const std::function<bool()>& has_menu) {
+    std::printf("%s seconds %.1f %s %s\n", head.c_str(), o.seconds, o.stopped ? "stopped at" : "did not reach",
+                stop_at.c_str());
+    if (!o.stopped && !o.why.empty()) std::printf("  %s\n", o.why.c_str());
+    std::fflush(stdout);
+    if (o.stopped) return 0;
+    leave_yard_level(s, has_menu);
+    return 1;
 }
 
 }  // namespace crane

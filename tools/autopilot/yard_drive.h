@@ -36,5 +36,10 @@ bool start_from_tutorial(const AutopilotDrive& s, std::string& why);
 // Presses the Menu button of the win panel or lose screen on show, and once the menu
 // runs (has_menu), gives it a frame to open at its page.
 void leave_yard_level(const AutopilotDrive& s, const std::function<bool()>& has_menu);
+// Ends a run asked to stop at a phase: prints head, the seconds and how far it came; 0
+// when it stopped there (the level left running for what comes next), else leaves the
+// level and 1.
+int end_stopped_run(const AutopilotDrive& s, const YardOutcome& o, const std::string& head, const std::string& stop_at,
+                    const std::function<bool()>& has_menu);
 
 }  // namespace crane
