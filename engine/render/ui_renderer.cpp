@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -230,7 +231,9 @@ void UiRenderer::add_object(const SceneObject& o, int sort) {
                 star(c, r - rim, i < stand_in.stars ? lit : unlit);
             }
         } else if (stand_in.shape == SpriteStandIn::Shape::backdrop) {
-            for (const BackdropVertex& v : menu_backdrop(hi - lo, stand_in.variant)) {
+            Backdrop& backdrop = backdrops_[stand_in.variant];
+            if (backdrop.size != hi - lo) backdrop = {hi - lo, menu_backdrop(hi - lo, stand_in.variant)};
+            for (const BackdropVertex& v : backdrop.vertices) {
                 const Vertex at{Vec2(m * Vec4(lo + v.position, 0, 1)), plain_uv, pack_colour(colour * v.colour)};
                 add_vertices(sort, plain, {at});
             }
@@ -342,7 +345,14 @@ float UiRenderer::fitted_size(const Mat4& m, const std::string& text, float font
                               ui::TextAlignment alignment) {
     const float scale = glm::length(Vec3(m[0]));
     const AtlasTexture* a = atlas_for(static_cast<int>(std::lround(font_size * scale)));
-    return a ? fitted_font_size(*a->atlas, text, font_size, lo, hi, alignment) : font_size;
+    if (!a) return font_size;
+    char shape[128];
+    std::snprintf(shape, sizeof shape, "|%g|%g|%g|%g|%g|%g|%d", font_size, scale, lo.x, lo.y, hi.x, hi.y,
+                  static_cast<int>(alignment));
+    const std::string key = text + shape;
+    if (auto it = fitted_sizes_.find(key); it != fitted_sizes_.end()) return it->second;
+    if (fitted_sizes_.size() > 512) fitted_sizes_.clear();
+    return fitted_sizes_[key] = fitted_font_size(*a->atlas, text, font_size, lo, hi, alignment);
 }
 
 void UiRenderer::add_gradient(int sort, const Mat4& m, Vec2 lo, Vec2 hi, const Vec4& bottom, const Vec4& top,

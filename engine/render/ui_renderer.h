@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -21,6 +22,7 @@
 #include "engine/render/font_atlas.h"
 #include "engine/render/frame_stats.h"
 #include "engine/render/gl_headers.h"
+#include "engine/render/menu_backdrop.h"
 #include "engine/render/shader_program.h"
 
 namespace crane {
@@ -103,6 +105,15 @@ private:
         ButtonFaceLayout face;
     };
     std::map<const SceneObject*, CaptionRoom> caption_rooms_;
+    // Fitting takes a few layouts and captions rarely change, so the sizes found are kept
+    // by text, wanted size, scale, box and alignment (dropped when many have gathered).
+    std::unordered_map<std::string, float> fitted_sizes_;
+    // The backdrops' triangles by variant, for the box size they were made for.
+    struct Backdrop {
+        Vec2 size{0};
+        std::vector<BackdropVertex> vertices;
+    };
+    std::map<int, Backdrop> backdrops_;
 };
 
 }  // namespace crane::render
