@@ -6,7 +6,9 @@
 # every object file, so the self-registering component and behaviour classes survive
 # linking. Each floor also gets a program, crane_floor_check_NAME, linked from its own
 # objects and those of the floors below it and nothing else: code that calls into a floor
-# it did not name is an undefined reference there, so a back-edge stops the build.
+# it did not name is an undefined reference there, so a back-edge stops the build. Before
+# the floor compiles, its files are read for includes of folders it does not stand on
+# (floor_includes_check.cmake), which stop the build too: a header-only call links fine.
 #
 #   crane_link_floors(TARGET floor...)
 #
@@ -14,6 +16,74 @@
 # hand their objects on to the targets that link them through another library).
 
 set(CRANE_FLOOR_CHECK_MAIN ${CMAKE_CURRENT_LIST_DIR}/floor_check_main.cpp)
+set(CRANE_FLOOR_INCLUDES_CHECK ${CMAKE_CURRENT_LIST_DIR}/floor_includes_check.cmake)
+
+# Writes FILE only when its text changes, so the include checks do not run again after
+# every configure.
+function(crane_write_if_changed file text)
+  if(EXISTS ${file})
+    file(READ ${file} old)
+    if(old STREQUAL text)
+      return()
+    endif()
+  endif()
+  file(WRITE ${file} "${text}")
+endfunction()
+
+# Every floor's folders, for the include checks to name the floor a wrong include is from;
+# written once all floors are declared.
+function(crane_write_floor_map)
+  get_property(floors GLOBAL PROPERTY CRANE_FLOORS)
+  set(text "set(CRANE_ALL_FLOORS ${floors})\n")
+  foreach(f ${floors})
+    get_property(dirs GLOBAL PROPERTY CRANE_FLOOR_DIRS_${f})
+    string(APPEND text "set(CRANE_DIRS_OF_${f} ${dirs})\n")
+  endforeach()
+  crane_write_if_changed(${CMAKE_BINARY_DIR}/floor_includes/floor_map.cmake "${text}")
+endfunction()
+
+# Before a floor compiles, its sources and headers are read for includes of folders it
+# does not stand on: such an include fails the build, naming the file, the line and the
+# include. It runs again only when one of those files changes.
+function(crane_floor_include_check name dirs)
+  get_property(below GLOBAL PROPERTY CRANE_FLOOR_CLOSURE_${name})
+  set(allowed ${dirs})
+  foreach(f ${below})
+    get_property(d GLOBAL PROPERTY CRANE_FLOOR_DIRS_${f})
+    list(APPEND allowed ${d})
+  endforeach()
+  set(files "")
+  set(paths "")
+  foreach(d ${dirs})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${d}/*.h ${CMAKE_SOURCE_DIR}/${d}/*.hpp
+      ${CMAKE_SOURCE_DIR}/${d}/*.cpp ${CMAKE_SOURCE_DIR}/${d}/*.inl)
+    list(SORT found)
+    foreach(p ${found})
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${p})
+      list(APPEND files ${rel})
+    endforeach()
+    list(APPEND paths ${found})
+  endforeach()
+  set(out ${CMAKE_BINARY_DIR}/floor_includes)
+  set(map ${out}/floor_map.cmake)
+  set(data ${out}/${name}.cmake)
+  set(stamp ${out}/${name}.stamp)
+  crane_write_if_changed(${data} "set(FLOOR ${name})
+set(ROOT \"${CMAKE_SOURCE_DIR}\")
+set(ALLOWED_DIRS ${allowed})
+set(BELOW ${below})
+set(FILES ${files})
+set(STAMP \"${stamp}\")
+set(MAP \"${map}\")
+")
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DFLOOR_DATA=${data} -P ${CRANE_FLOOR_INCLUDES_CHECK}
+    DEPENDS ${paths} ${data} ${CRANE_FLOOR_INCLUDES_CHECK}
+    COMMENT "Checking the includes of floor ${name}"
+    VERBATIM)
+  add_custom_target(crane_floor_includes_${name} DEPENDS ${stamp})
+  add_dependencies(crane_${name} crane_floor_includes_${name})
+endfunction()
 
 function(crane_floor_closure out)
   set(all "")
@@ -42,6 +112,10 @@ function(crane_floor name)
   endforeach()
   crane_floor_closure(below ${A_FLOORS})
   set_property(GLOBAL PROPERTY CRANE_FLOOR_CLOSURE_${name} ${below})
+  get_property(floors GLOBAL PROPERTY CRANE_FLOORS)
+  if(NOT floors)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL crane_write_floor_map)
+  endif()
   set_property(GLOBAL APPEND PROPERTY CRANE_FLOORS ${name})
   set_property(GLOBAL PROPERTY CRANE_FLOOR_DIRS_${name} ${A_DIRS})
   set_property(GLOBAL PROPERTY CRANE_FLOOR_BELOW_${name} ${A_FLOORS})
@@ -57,6 +131,7 @@ function(crane_floor name)
     return()
   endif()
   add_library(crane_${name} OBJECT ${srcs})
+  crane_floor_include_check(${name} "${A_DIRS}")
   target_include_directories(crane_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   if(COMMAND crane_floor_options)
     crane_floor_options(crane_${name})
