@@ -1,8 +1,9 @@
-// Every quoted include of the tree against the floors the build declares: an engine
-// floor includes only itself and the floors beneath it, the game only the engine floors
-// it links, and no folder reaches back into one that reaches it (no loops, no file
-// including itself round about). The floors are read from the list CMake writes, so the
-// link rules and this check cannot drift apart.
+// Every quoted include of the tree against the floors the build declares: a floor, of
+// the engine or of the game, includes only itself and the floors beneath it, and no
+// folder reaches back into one that reaches it (no loops, no file including itself round
+// about). The floors are read from the list CMake writes, so the link rules and this
+// check cannot drift apart. The build refuses a wrong include of a floor's own files
+// before it compiles; this also covers the folders outside the floors.
 #include <gtest/gtest.h>
 
 #include <algorithm>
