@@ -128,6 +128,8 @@ function(crane_floor name)
       target_link_libraries(crane_${name} INTERFACE crane_${f})
     endforeach()
     target_link_libraries(crane_${name} INTERFACE ${A_LIBS})
+    # Its headers are checked all the same, before whatever links it compiles.
+    crane_floor_include_check(${name} "${A_DIRS}")
     return()
   endif()
   add_library(crane_${name} OBJECT ${srcs})
