@@ -15,9 +15,10 @@ set(allowed
   "yard/goods_controller\\.cpp: crane::GoodsController::_instance$"
   # The missions' level tables: built on first use and never changed.
   "bridge/bb_mission_manager[a-z_]*\\.cpp: crane::\\(anonymous namespace\\)::levels\\(\\)::table$")
-# Not state: class registration, the unwinder's personality, sanitizer and coverage data.
-set(ignored "^guard variable for " "^crane::crane_class_registrar_[0-9]+$" "DW\\.ref\\.__gxx_personality_v0"
-  "^_*(asan|odr_asan|sancov|ubsan|llvm|profc|profd)")
+# Not state: class registration, the unwinder's references, local labels, the data a
+# sanitizer or coverage build adds (Clang leaves its source locations unnamed).
+set(ignored "^guard variable for " "^crane::crane_class_registrar_[0-9]+$" "DW\\.ref\\." "^\\.L"
+  "^_*(asan|odr_asan|sancov|ubsan|llvm|profc|profd)" "^__unnamed_[0-9]+$")
 
 set(seen_instance FALSE)
 set(errors "")
