@@ -1,5 +1,9 @@
 #include "engine/prefs/pref_store.h"
 
+#include <fcntl.h>
+
+#include <atomic>
+
 #include "tests/engine/prefs/pref_store_fixture.h"
 
 // Failures: how they are reported, files that cannot be read, shared folders.
@@ -289,6 +293,96 @@ TEST(PrefStoreFile, DecodedFilesEncodeToTheSameBytes) {
 }
 
 using PrefStoreSharedFolder = PrefStoreTest;
+
+// Pipes, devices and links in place of the store's files: the start never waits on
+// them, nothing is made or read outside the folder, and the next save writes plain files.
+TEST_F(PrefStoreUnreadable, FilesThatAreNotPlainFilesAreSetAside) {
+    enum class Kind { fifo, link_to_fifo, link_to_missing, link_to_device };
+    enum class Which { main, backup, lock };
+    struct Case {
+        const char* name;
+        Which which;
+        Kind kind;
+    };
+    const std::vector<Case> cases = {
+        {"main is a pipe", Which::main, Kind::fifo},
+        {"main links to a pipe", Which::main, Kind::link_to_fifo},
+        {"main links to a missing file", Which::main, Kind::link_to_missing},
+        {"main links to a device", Which::main, Kind::link_to_device},
+        {"backup is a pipe", Which::backup, Kind::fifo},
+        {"backup links to a pipe", Which::backup, Kind::link_to_fifo},
+        {"backup links to a missing file", Which::backup, Kind::link_to_missing},
+        {"backup links to a device", Which::backup, Kind::link_to_device},
+        {"lock is a pipe", Which::lock, Kind::fifo},
+        {"lock links to a pipe", Which::lock, Kind::link_to_fifo},
+        {"lock links to a missing file", Which::lock, Kind::link_to_missing},
+        {"lock links to a device", Which::lock, Kind::link_to_device},
+    };
+    const std::string good = pref_file::encode({{"kept", 7}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder base;
+        const fs::path folder = base.path() / "data";
+        const fs::path outside = base.path() / "outside";
+        fs::create_directories(folder);
+        fs::create_directories(outside);
+        const fs::path main = folder / PrefStore::file_name;
+        const fs::path special = c.which == Which::main     ? main
+                                 : c.which == Which::backup ? folder / "prefs.dat.bak"
+                                                            : folder / PrefStore::lock_name;
+        const fs::path pipe = c.kind == Kind::fifo ? special : outside / "pipe";
+        const fs::path missing = outside / "made-here";
+        if (c.kind == Kind::fifo || c.kind == Kind::link_to_fifo) {
+            ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+        }
+        if (c.kind == Kind::link_to_fifo) fs::create_symlink(pipe, special);
+        if (c.kind == Kind::link_to_missing) fs::create_symlink(missing, special);
+        if (c.kind == Kind::link_to_device) fs::create_symlink("/dev/null", special);
+        // The good copy is the other file; with a bad backup the main file is damaged too.
+        if (c.which == Which::main) write_bytes(folder / "prefs.dat.bak", good);
+        if (c.which == Which::lock) write_bytes(main, good);
+        if (c.which == Which::backup) write_bytes(main, "not a preference file\n");
+
+        // A store that blocks on the pipe is freed by a writer, and the case fails.
+        std::atomic<bool> opened{false};
+        std::atomic<bool> blocked{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 500 && !opened; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (opened) return;
+            blocked = true;
+            const int fd = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        });
+        LogCapture log;
+        {
+            PrefStore store = PrefStore::open(folder);
+            opened = true;
+            watchdog.join();
+            EXPECT_FALSE(blocked) << "opening the store waited on a pipe";
+            if (c.which == Which::backup) {
+                EXPECT_FALSE(store.has_key("kept"));
+            } else {
+                EXPECT_EQ(store.get_int("kept"), 7);
+            }
+            store.set_int("after", 1);
+            EXPECT_TRUE(store.save_now_and_wait().ok);
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(missing))) << "made a file outside the data folder";
+        if (c.kind == Kind::link_to_fifo) {
+            EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+        }
+        for (const fs::path& f : {main, special}) {
+            if (c.which == Which::backup && f == special) continue;  // written again only by the next save but one
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(f))) << f;
+        }
+        EXPECT_EQ(PrefStore::open(folder).get_int("after"), 1);
+        const auto aside = names_containing(folder, ".corrupt-");
+        ASSERT_EQ(aside.size(), c.which == Which::backup ? 2u : 1u);  // with a bad backup, the damaged main too
+        bool named = false;
+        for (const auto& line : log.lines()) named |= line.text.find(special.string()) != std::string::npos;
+        EXPECT_TRUE(named) << "no log line names " << special;
+    }
+}
 
 TEST_F(PrefStoreSharedFolder, SecondGameReadsButNeverSaves) {
     auto first = PrefStore::open(dir_.path());
