@@ -9,6 +9,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/core/world_limit.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/core/camera.h"
 #include "engine/physics/collider.h"
@@ -405,19 +406,24 @@ std::size_t PhysicsWorld::touching_pair_count() const { return tracker_->touchin
 
 // ---------------------------------------------------------------- queries
 
+// To the far side of the world's bounds, but never past what crosses the whole world:
+// one object flung far away must not make every unlimited ray (and a terrain's cell
+// walk along it) that long.
+float PhysicsWorld::reach_to_edge(const Vec3& origin) const {
+    btVector3 lo, hi;
+    broadphase_->getBroadphaseAabb(lo, hi);
+    const Vec3 c = to_vec((lo + hi) * 0.5f);
+    const float reach = glm::length(origin - c) + 0.5f * static_cast<float>((hi - lo).length()) + 1.0f;
+    return std::isfinite(reach) ? std::min(reach, world_ray_limit) : world_ray_limit;
+}
+
 std::size_t PhysicsWorld::ray_cast_all(const Vec3& origin, const Vec3& direction, float max_distance, LayerMask mask,
                                        std::vector<RayHit>& out) const {
     out.clear();
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !(max_distance > 0) || mask == 0) return 0;
     const Vec3 dir = direction / len;
-    float reach = max_distance;
-    if (!std::isfinite(reach)) {
-        btVector3 lo, hi;
-        broadphase_->getBroadphaseAabb(lo, hi);
-        const Vec3 c = to_vec((lo + hi) * 0.5f);
-        reach = glm::length(origin - c) + 0.5f * static_cast<float>((hi - lo).length()) + 1.0f;
-    }
+    const float reach = std::isfinite(max_distance) ? max_distance : reach_to_edge(origin);
     detail::RayQuery q(origin, dir, reach, mask, false, out);
     q.run(*broadphase_);
     std::sort(out.begin(), out.end(), [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
@@ -436,13 +442,7 @@ std::optional<RayHit> PhysicsWorld::ray_cast(const Vec3& origin, const Vec3& dir
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !(max_distance > 0) || mask == 0) return std::nullopt;
     const Vec3 dir = direction / len;
-    float reach = max_distance;
-    if (!std::isfinite(reach)) {
-        btVector3 lo, hi;
-        broadphase_->getBroadphaseAabb(lo, hi);
-        const Vec3 c = to_vec((lo + hi) * 0.5f);
-        reach = glm::length(origin - c) + 0.5f * static_cast<float>((hi - lo).length()) + 1.0f;
-    }
+    const float reach = std::isfinite(max_distance) ? max_distance : reach_to_edge(origin);
     std::vector<RayHit> out;
     detail::RayQuery q(origin, dir, reach, mask, true, out);
     q.run(*broadphase_);
