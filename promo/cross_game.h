@@ -1,6 +1,7 @@
 #pragma once
 // One entry of the cross-promotion list: another game of the publisher.
 #include <string>
+#include <string_view>
 
 namespace crane {
 
@@ -15,5 +16,9 @@ struct CrossGame {
     // "market://details?id=" + bundle
     std::string GetUrl() const;
 };
+
+// The store's package-name form: parts of letters (either case), digits and '_', joined
+// by single dots. Taken as written: nothing around it is trimmed.
+bool is_package_name(std::string_view name);
 
 }  // namespace crane

@@ -128,6 +128,12 @@ bool CrossPromoBanner::Init(const std::string& _txtFile) {
             tempBase.clear();
             return false;
         }
+        // The identifier goes into a store link: anything else could change what it opens.
+        if (!is_package_name(fields[1])) {
+            Log::warning("CrossPromoBanner: \"" + printable_address(fields[1]) +
+                         "\" in the list is not a package identifier; its line is skipped");
+            continue;
+        }
         tempBase.emplace_back(fields[0], fields[1], fields.size() > 2 ? fields[2] : std::string());
     }
     RemoveThis();

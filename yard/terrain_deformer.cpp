@@ -26,6 +26,27 @@ Clipped clip(int x0, int z0, int width, int length, int res) {
     return {cut(x0), cut(z0), cut(static_cast<long long>(x0) + width), cut(static_cast<long long>(z0) + length)};
 }
 
+// Map samples as an integer, truncated toward zero; false for what no window can use
+// (a NaN position, a crater sized 1e30, a terrain of no size), which is never converted.
+bool to_samples(float v, int& out) {
+    constexpr float limit = 16'777'216.0f;  // 2^24: floats stop counting whole samples here
+    if (!(std::abs(v) <= limit)) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// The window of a crater of c metres around p (in samples): W, L and the corner x0, z0.
+struct CraterWindow {
+    int w = 0, l = 0, hw = 0, hl = 0, x0 = 0, z0 = 0;
+};
+
+bool crater_window(const Vec3& p, float per_x, float per_z, float c, CraterWindow& out) {
+    if (!to_samples(per_x * c, out.w) || !to_samples(per_z * c, out.l)) return false;
+    out.hw = out.w / 2;
+    out.hl = out.l / 2;
+    return to_samples(p.x - static_cast<float>(out.hw), out.x0) && to_samples(p.z - static_cast<float>(out.hl), out.z0);
+}
+
 }  // namespace
 
 void TerrainDeformer::on_start() {
@@ -71,6 +92,11 @@ Vec3 TerrainDeformer::GetRelativeTerrainPositionFromPos(const Vec3& pos, const H
     return {n.x * static_cast<float>(mapWidth), 0.0f, n.z * static_cast<float>(mapHeight)};
 }
 
+void TerrainDeformer::refuse_dig(const Vec3& pos, float c) const {
+    Log::warning("TerrainDeformer on \"" + object().path() + "\": no crater of " + std::to_string(c) + " m at " + format_vec3(pos) +
+                 ": it does not fit the terrain's maps");
+}
+
 void TerrainDeformer::DestroyTerrain(const Vec3& pos, float craterSizeInMeters, bool dig) {
     if (!terr) return;
     DeformTerrain(pos, craterSizeInMeters, dig);
@@ -82,11 +108,12 @@ void TerrainDeformer::DeformTerrain(const Vec3& pos, float c, bool dig) {
     const Vec3 p = GetRelativeTerrainPositionFromPos(pos, *terr, hmWidth, hmHeight);
     const float per_x = static_cast<float>(hmWidth) / size.x;  // samples per metre
     const float per_z = static_cast<float>(hmHeight) / size.z;
-    const int w = static_cast<int>(per_x * c);
-    const int l = static_cast<int>(per_z * c);
-    const int hw = w / 2, hl = l / 2;
-    const int x0 = static_cast<int>(p.x - static_cast<float>(hw));
-    const int z0 = static_cast<int>(p.z - static_cast<float>(hl));
+    CraterWindow win;
+    if (!crater_window(p, per_x, per_z, c, win)) {
+        refuse_dig(pos, c);
+        return;
+    }
+    const auto [w, l, hw, hl, x0, z0] = win;
     const Clipped in = clip(x0, z0, w, l, terr->heightmap_resolution());
     if (w <= 0 || l <= 0 || in.empty()) return;
     HeightWindow heights = terr->read_heights(in.x0, in.z0, in.width(), in.length());
@@ -110,11 +137,12 @@ void TerrainDeformer::TextureDeformation(const Vec3& pos, float c) {
     const Vec3 p = GetRelativeTerrainPositionFromPos(pos, *terr, alphaMapWidth, alphaMapHeight);
     const float per_x = static_cast<float>(alphaMapWidth) / size.x;
     const float per_z = static_cast<float>(alphaMapHeight) / size.z;
-    const int w = static_cast<int>(per_x * c);
-    const int l = static_cast<int>(per_z * c);
-    const int hw = w / 2, hl = l / 2;
-    const int x0 = static_cast<int>(p.x - static_cast<float>(hw));
-    const int z0 = static_cast<int>(p.z - static_cast<float>(hl));
+    CraterWindow win;
+    if (!crater_window(p, per_x, per_z, c, win)) {
+        refuse_dig(pos, c);
+        return;
+    }
+    const auto [w, l, hw, hl, x0, z0] = win;
     const Clipped in = clip(x0, z0, w, l, terr->alphamap_resolution());
     if (w <= 0 || l <= 0 || in.empty() || numOfAlphaLayers != terr->alpha_layers()) return;
     WeightWindow weights = terr->read_weights(in.x0, in.z0, in.width(), in.length());

@@ -49,6 +49,7 @@ public:
 private:
     void DeformTerrain(const Vec3& pos, float craterSizeInMeters, bool dig);
     void TextureDeformation(const Vec3& pos, float craterSizeInMeters);
+    void refuse_dig(const Vec3& pos, float craterSizeInMeters) const;
 };
 
 }  // namespace crane

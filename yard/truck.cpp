@@ -1,6 +1,9 @@
 #include "yard/truck.h"
 
 #include <algorithm>
+#include <limits>
+
+#include <algorithm>
 
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -18,13 +21,15 @@ void truck::on_trigger_enter(Collider& other) {
     Main* main = other.object().get_component_in_parents<Main>();
     if (!main || !main->bucket_filled) return;
     main->bucket_filled = false;
-    ++drops;
+    if (drops < std::numeric_limits<int>::max()) ++drops;
     Log::info("Truck \"" + object().name() + "\": drop " + std::to_string(drops) + " of " +
               std::to_string(drops_needed));
     if (bricks) {
         if (SceneObject* b = brick_model.get()) b->set_active(true);
     } else if (Transform* load = ground_model.get(); load && !ground_model_stages.empty()) {
-        const std::size_t stage = std::min(static_cast<std::size_t>(drops), ground_model_stages.size()) - 1;
+        // A scene may start the count anywhere, below zero too: stages run from the first.
+        const auto stages = static_cast<long long>(ground_model_stages.size());
+        const auto stage = static_cast<std::size_t>(std::clamp<long long>(drops, 1, stages) - 1);
         Vec3 p = load->local_position();
         p.y = ground_model_stages[stage];
         load->set_local_position(p);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -45,6 +46,13 @@ void read_frames(const nlohmann::json& sim, const char* key, int& out) {
     if (it == sim.end()) return;
     if (!it->is_number_integer()) return type_warning(key, "a whole number");
     out = static_cast<int>(std::clamp<long long>(it->get<long long>(), 0, 1'000'000));
+}
+
+// Whole seconds of a cap read from the profile, which may exceed any integer.
+std::string whole_seconds(double seconds) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.0f", std::trunc(seconds));
+    return text;
 }
 
 }  // namespace
@@ -235,7 +243,7 @@ void SimulatedAdService::show(AdKind kind, std::string_view unit_id) {
     if (kind == AdKind::interstitial && settings_.interstitial_cap_seconds > 0 && last_interstitial_at_ &&
         play_seconds_ - *last_interstitial_at_ < settings_.interstitial_cap_seconds) {
         Log::info("Simulated advertisement: interstitial held back by the cap of one every " +
-                  std::to_string(static_cast<int>(settings_.interstitial_cap_seconds)) + " s");
+                  whole_seconds(settings_.interstitial_cap_seconds) + " s");
         return fail_display(kind, unit_id, ad_error::frequency_capped);
     }
     units_[{kind, std::string(unit_id)}].ready = false;

@@ -11,6 +11,7 @@
 //   };
 //   CRANE_CLASS(Lamp)   // in the .cpp
 #include <array>
+#include <cmath>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -87,7 +88,8 @@ struct FieldCodec<int> {
         }
         if (j.is_number_float()) {
             const double d = j.get<double>();
-            if (d == static_cast<double>(static_cast<long long>(d)) && d >= INT32_MIN && d <= INT32_MAX) {
+            // In range before the cast: converting a double no int holds is undefined.
+            if (d >= INT32_MIN && d <= INT32_MAX && d == std::trunc(d)) {
                 v = static_cast<int>(d);
                 return;
             }

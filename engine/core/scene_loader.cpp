@@ -1,5 +1,6 @@
 #include "engine/core/scene_loader.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/core/world_limit.h"
 
 namespace crane {
 
@@ -293,6 +295,7 @@ void SceneLoader::apply_object_keys(SceneObject& o, const nlohmann::json& j, Sco
             SceneObject::structure_changed();
         }
     }
+    check_world_limit(o, j, place);
     if (auto f_children = j.find("children"); f_children != j.end()) {
         const auto& ch = (*f_children);
         if (!ch.is_array()) fail(place + ".children", "expected a list of objects");
@@ -301,6 +304,37 @@ void SceneLoader::apply_object_keys(SceneObject& o, const nlohmann::json& j, Sco
             child->parent_ = &o;
             o.children_.push_back(std::move(child));
             SceneObject::structure_changed();
+        }
+    }
+}
+
+// Whatever is placed, scaled or sized past the world limit would stretch the world's
+// bounds, and with them every ray that runs to the world's edge.
+void SceneLoader::check_world_limit(const SceneObject& o, const nlohmann::json& j, const std::string& place) {
+    const auto beyond = [](const nlohmann::json& v) {
+        if (!v.is_array() || v.size() != 3) return false;
+        for (const auto& x : v)
+            if (x.is_number() && std::abs(x.get<double>()) > static_cast<double>(world_limit)) return true;
+        return false;
+    };
+    const auto refuse = [&](const std::string& where, const std::string& what, const nlohmann::json& v) {
+        fail(where, "object \"" + o.name_ + "\" " + what + " " + v.dump() + ", past the world limit of " +
+                        std::to_string(static_cast<int>(world_limit)) + " m");
+    };
+    if (auto f = j.find("position"); f != j.end() && beyond(*f)) refuse(place + ".position", "is placed at", *f);
+    if (auto f = j.find("scale"); f != j.end() && beyond(*f)) refuse(place + ".scale", "is scaled by", *f);
+    // Sizes, centres and offsets: every 3-vector field of its components.
+    const auto f_components = j.find("components");
+    if (f_components == j.end() || !f_components->is_array()) return;
+    for (std::size_t i = 0; i < f_components->size(); ++i) {
+        const auto& cj = (*f_components)[i];
+        const auto type = cj.find("type");
+        const ClassInfo* info = type != cj.end() ? ClassRegistry::instance().find(type->get<std::string>()) : nullptr;
+        if (!info) continue;
+        for (auto it = cj.begin(); it != cj.end(); ++it) {
+            const FieldInfo* f = it.key() == "type" ? nullptr : info->field(it.key());
+            if (f && f->type_name == FieldCodec<Vec3>::name && beyond(*it))
+                refuse(place + ".components[" + std::to_string(i) + "]." + it.key(), "has " + it.key(), *it);
         }
     }
 }

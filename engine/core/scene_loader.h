@@ -64,6 +64,8 @@ private:
     SceneObject* template_named(const std::string& name, const std::string& place);
     SceneObject* resolve_in_scope(const std::string& ref, Scope& scope);
     [[noreturn]] void fail(const std::string& place, const std::string& message);
+    // Refuses an object placed, scaled or sized past the world limit.
+    void check_world_limit(const SceneObject& o, const nlohmann::json& j, const std::string& place);
     void add_objects(std::size_t count, const std::string& place);
     void add_map_bytes(std::size_t bytes, const std::string& place);
 

@@ -12,9 +12,11 @@ namespace {
 // A layer given by name or number; -1 with a reason when it is neither.
 int read_layer(const nlohmann::json& j, const World& world, std::string& why) {
     if (j.is_number_integer()) {
-        const auto n = j.get<long long>();
-        if (n >= 0 && n <= 31) return static_cast<int>(n);
-        why = "layer " + std::to_string(n) + " is outside 0..31";
+        // Judged whole: a large unsigned one read as signed could land inside the range.
+        const bool in_range = j.is_number_unsigned() ? j.get<std::uint64_t>() <= 31
+                                                     : j.get<std::int64_t>() >= 0 && j.get<std::int64_t>() <= 31;
+        if (in_range) return j.get<int>();
+        why = "layer " + j.dump() + " is outside 0..31";
         return -1;
     }
     if (j.is_string()) {

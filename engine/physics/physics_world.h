@@ -144,6 +144,8 @@ public:
     void update_moved_bounds();
 
 private:
+    // The length of an unlimited ray from origin.
+    float reach_to_edge(const Vec3& origin) const;
     friend class detail::PhysicsDispatcher;
     friend class detail::PairFilter;
 

@@ -10,7 +10,8 @@ namespace crane {
 class Collider;
 class SceneObject;
 
-// A length for rays that go on to the edge of the physics world.
+// A length for rays that go on to the edge of the physics world (never further than
+// world_ray_limit, which crosses the whole world).
 inline constexpr float unlimited_distance = std::numeric_limits<float>::infinity();
 
 struct RayHit {

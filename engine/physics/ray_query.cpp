@@ -1,11 +1,33 @@
 #include "engine/physics/ray_query.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/core/scene_object.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/ray_shapes.h"
 
 namespace crane::detail {
+namespace {
+
+// Cuts [enter, leave] along the ray to the part inside the box; false when none is.
+bool clip_to_box(const Vec3& origin, const Vec3& dir, const Vec3& lo, const Vec3& hi, float& enter, float& leave) {
+    for (int i = 0; i < 3; ++i) {
+        if (dir[i] == 0.0f) {
+            if (origin[i] < lo[i] || origin[i] > hi[i]) return false;
+            continue;
+        }
+        float a = (lo[i] - origin[i]) / dir[i];
+        float b = (hi[i] - origin[i]) / dir[i];
+        if (a > b) std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+    }
+    return enter <= leave;
+}
+
+}  // namespace
 
 RayQuery::RayQuery(const Vec3& origin, const Vec3& dir, float length, LayerMask mask, bool nearest,
                    std::vector<RayHit>& out)
@@ -62,16 +84,22 @@ void RayQuery::test(const ColliderSlot& s, const btTransform& pose) {
         }
         default: {
             // Heightfields and anything else: Bullet's own test, which is exact for
-            // triangles.
-            const btVector3 from = to_bt(origin_);
-            const btVector3 to = to_bt(origin_ + dir_ * reach);
+            // triangles. Only the part of the ray inside the shape's box is handed over:
+            // Bullet walks a terrain's cells along the whole ray it is given.
+            btVector3 lo, hi;
+            shape->getAabb(pose, lo, hi);
+            const Vec3 margin(0.01f, 0.01f, 0.01f);
+            float enter = 0, leave = reach;
+            if (!clip_to_box(origin_, dir_, to_vec(lo) - margin, to_vec(hi) + margin, enter, leave)) break;
+            const btVector3 from = to_bt(origin_ + dir_ * enter);
+            const btVector3 to = to_bt(origin_ + dir_ * leave);
             btCollisionWorld::ClosestRayResultCallback cb(from, to);
             btTransform from_t(btQuaternion::getIdentity(), from);
             btTransform to_t(btQuaternion::getIdentity(), to);
             btCollisionWorld::rayTestSingle(from_t, to_t, s.object.get(), shape, pose, cb);
             if (cb.hasHit()) {
                 hit = true;
-                t = static_cast<float>(cb.m_closestHitFraction) * reach;
+                t = enter + static_cast<float>(cb.m_closestHitFraction) * (leave - enter);
                 n = glm::normalize(to_vec(cb.m_hitNormalWorld));
                 if (glm::dot(n, dir_) > 0) n = -n;
             }

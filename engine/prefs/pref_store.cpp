@@ -30,7 +30,16 @@ constexpr off_t max_file_bytes = 64 * 1024 * 1024;
 
 constexpr int writer_niceness = 10;
 
-std::string errno_text(int e) { return std::generic_category().message(e); }
+// Read errors of our own, beside errno values: a store file that is not a plain file
+// (a pipe would block the start, a device or a link reaches outside the folder).
+constexpr int not_regular_file = -1;
+constexpr int symbolic_link = -2;
+
+std::string errno_text(int e) {
+    if (e == not_regular_file) return "not a regular file";
+    if (e == symbolic_link) return "a symbolic link";
+    return std::generic_category().message(e);
+}
 
 std::string sibling(const fs::path& folder, std::string_view suffix) {
     std::string name(PrefStore::file_name);
@@ -73,16 +82,34 @@ int flush_folder(const fs::path& folder) {
     return e;
 }
 
-// Returns 0 and fills bytes, or an errno (ENOENT when the file is missing).
+// Opens one of the store's own files: never through a link, never waiting on a pipe,
+// and only a regular file. Returns the descriptor, or -1 with err set.
+int open_store_file(const char* path, int flags, int& err, mode_t mode = 0) {
+    const int fd = open_retry(path, flags | O_NOFOLLOW | O_NONBLOCK, mode);
+    if (fd < 0) {
+        err = errno == ELOOP ? symbolic_link : errno;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        err = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        err = not_regular_file;
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+// Returns 0 and fills bytes, or an error (ENOENT when the file is missing).
 int read_whole(const std::string& path, std::string& bytes) {
-    const int fd = open_retry(path.c_str(), O_RDONLY);
-    if (fd < 0) return errno;
     int e = 0;
+    const int fd = open_store_file(path.c_str(), O_RDONLY, e);
+    if (fd < 0) return e;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         e = errno;
-    } else if (!S_ISREG(st.st_mode)) {
-        e = EISDIR;
     } else if (st.st_size > max_file_bytes) {
         e = EFBIG;
     } else {
@@ -130,7 +157,7 @@ bool is_temp_name(std::string_view name) {
 // Writes a complete, flushed file under a name nobody else uses.
 int write_new_file(const std::string& path, std::string_view bytes) {
     ::unlink(path.c_str());
-    const int fd = open_retry(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const int fd = open_retry(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
     if (fd < 0) return errno;
     int e = write_all(fd, bytes);
     if (e == 0) e = flush_fd(fd);
@@ -151,7 +178,8 @@ std::string set_aside(const std::string& path, int& err, const FileFaultHook& ho
     const std::string stem = path + ".corrupt-" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
     for (int n = 1; n < 1000; ++n) {
         const std::string candidate = n == 1 ? stem : stem + "-" + std::to_string(n);
-        if (::link(path.c_str(), candidate.c_str()) == 0) {
+        // linkat without AT_SYMLINK_FOLLOW moves a link itself, never what it names.
+        if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, candidate.c_str(), 0) == 0) {
             ::unlink(path.c_str());
             return candidate;
         }
@@ -237,7 +265,7 @@ void keep_backup(const fs::path& folder, const std::string& current, const SaveF
     int e = fault(SaveStep::keep_backup);
     if (e == 0) {
         ::unlink(temp.c_str());
-        if (::link(main.c_str(), temp.c_str()) != 0) e = errno;
+        if (::linkat(AT_FDCWD, main.c_str(), AT_FDCWD, temp.c_str(), 0) != 0) e = errno;
     }
     // No hard links here (FAT, some phone storage): a flushed copy does the same job.
     if (hard_links_unsupported(e)) e = write_new_file(temp, current);
@@ -288,7 +316,7 @@ std::string write_file(const fs::path& folder, const std::string& bytes, const S
     int fd = -1;
     if (e == 0) {
         ::unlink(temp.c_str());
-        fd = open_retry(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        fd = open_retry(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
         if (fd < 0) e = errno;
     }
     // Named without the temporary's serial, so the same failure reads the same each time.
@@ -671,11 +699,24 @@ void PrefStore::log_failure(const std::string& error) {
 
 void PrefStore::lock_folder() {
     const std::string path = (folder_ / lock_name).string();
-    int fd = open_retry(path.c_str(), O_RDWR | O_CREAT, 0644);
-    if (fd < 0) fd = open_retry(path.c_str(), O_RDONLY);
+    int e = 0;
+    auto open_lock = [&] {
+        int fd = open_store_file(path.c_str(), O_RDWR | O_CREAT, e, 0644);
+        if (fd < 0 && e != symbolic_link && e != not_regular_file) fd = open_store_file(path.c_str(), O_RDONLY, e);
+        return fd;
+    };
+    int fd = open_lock();
+    // Never a lock another game made: a link or a pipe in its place is moved aside.
+    if (fd < 0 && (e == symbolic_link || e == not_regular_file)) {
+        int moved_err = 0;
+        const std::string moved = set_aside(path, moved_err, {});
+        Log::warning("prefs: " + path + " is " + errno_text(e) + "; " +
+                     (moved.empty() ? "could not move it aside (" + errno_text(moved_err) + ")" : "kept it as " + moved));
+        if (!moved.empty()) fd = open_lock();
+    }
     if (fd < 0) {
         // A read-only folder: nothing can be saved here anyway, which saves report.
-        Log::warning("prefs: cannot lock " + path + ": " + errno_text(errno));
+        Log::warning("prefs: cannot lock " + path + ": " + errno_text(e));
         return;
     }
     int r;
@@ -685,7 +726,7 @@ void PrefStore::lock_folder() {
         lock_fd_ = fd;
         return;
     }
-    const int e = errno;
+    e = errno;
     ::close(fd);
     if (e == EWOULDBLOCK) {
         locked_out_ = true;

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_binding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <climits>
 
@@ -47,8 +48,9 @@ bool fit_argument(Argument& a, ArgKind wanted, bool value_fed) {
         return true;
     }
     if (wanted == ArgKind::integer && a.kind == ArgKind::number && std::isfinite(a.number) &&
+        // INT_MAX as a float is 2^31, one past the range: the upper bound is exclusive.
         a.number == std::floor(a.number) && a.number >= static_cast<float>(INT_MIN) &&
-        a.number <= static_cast<float>(INT_MAX)) {
+        a.number < -static_cast<float>(INT_MIN)) {
         a = Argument::of(static_cast<int>(a.number));
         return true;
     }
@@ -86,7 +88,13 @@ bool UiBinding::invoke_fed(std::string_view source, const float* fed_value) cons
     if (fed_value && a.kind == ArgKind::none && c->class_info()) {
         if (const OperationInfo* op = c->class_info()->operation(operation)) {
             if (op->arg == ArgKind::number) a = Argument::of(*fed_value);
-            if (op->arg == ArgKind::integer) a = Argument::of(static_cast<int>(std::lround(*fed_value)));
+            if (op->arg == ArgKind::integer) {
+                // Rounded and held inside an int before the cast; a NaN gives 0.
+                const double v = std::round(static_cast<double>(*fed_value));
+                a = Argument::of(!std::isnan(v)
+                                     ? static_cast<int>(std::clamp(v, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)))
+                                     : 0);
+            }
         }
     }
     return call_operation(*c, operation, a);

@@ -271,6 +271,21 @@ TEST(SimulatedAdService, InterstitialsAreCappedToOneInTheCapsSecondsOfPlay) {
     EXPECT_NE(load_and_show().find("interstitial_displayed"), std::string::npos);
 }
 
+// A cap read from a profile may be larger than any integer; its log line still says it.
+TEST(SimulatedAdService, ACapPastTheIntegersIsHeldAndWrittenWhole) {
+    SimulatedAdSettings s = quick(1, 4);
+    s.interstitial_cap_seconds = 1e19;
+    ServiceBench b(s);
+    b.initialise();
+    for (int i = 0; i < 2; ++i) {
+        b.sim->load_interstitial("inter");
+        b.fw.frames(2);
+        b.sim->show_interstitial("inter");
+        b.fw.frames(9);
+    }
+    EXPECT_TRUE(b.fw.log().contains(LogLevel::info, "held back by the cap of one every 10000000000000000000 s"));
+}
+
 TEST(SimulatedAdService, EventsArriveOnlyInTheWorldsFrame) {
     // Nothing comes between frames; an answer with latency 1 to a request made before
     // the frame's end arrives at that end, after the behaviours' frame hooks.

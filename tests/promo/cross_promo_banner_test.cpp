@@ -25,6 +25,7 @@ TEST(CrossPromoBanner, ReadsTheListFormat) {
         std::string list;  // "IMG" stands for the server's picture address
         Games expected;
         bool shows;
+        const char* warning = "fewer than two fields";  // when it shows nothing
     };
     const std::vector<Case> cases = {
         {"CR LF", "IMG;com.a\r\nIMG;com.b\r\n", {{"IMG", "com.a", ""}, {"IMG", "com.b", ""}}, true},
@@ -33,11 +34,21 @@ TEST(CrossPromoBanner, ReadsTheListFormat) {
         {"blank lines", "\r\nIMG;com.a\r\n\r\n\nIMG;com.b\n\n", {{"IMG", "com.a", ""}, {"IMG", "com.b", ""}}, true},
         {"mixed separators", "IMG,com.a;123\nIMG;com.b;456\nIMG;com.c,789",
          {{"IMG", "com.a", "123"}, {"IMG", "com.b", "456"}, {"IMG", "com.c", "789"}}, true},
-        {"spaces belong to the fields", "IMG; com.a ;7", {{"IMG", " com.a ", "7"}}, true},
+        {"spaces belong to the fields", "IMG;com.a; 7 ", {{"IMG", "com.a", " 7 "}}, true},
         {"more than three fields", "IMG;com.a;1;extra,more", {{"IMG", "com.a", "1"}}, true},
-        {"an empty field in the middle", "IMG;;9", {{"IMG", "", "9"}}, true},
         {"fewer than two fields", "IMG;com.a\nIMG\n", {}, false},
         {"only a separator short", "IMG", {}, false},
+        // The identifier goes into the store link, so only the store's form is taken.
+        {"identifiers in either case, with digits and underscores", "IMG;Com.Game_2.X9",
+         {{"IMG", "Com.Game_2.X9", ""}}, true},
+        {"a bad identifier skips its line only", "IMG;com.a&referrer=x\nIMG;com.b",
+         {{"IMG", "com.b", ""}}, true},
+        {"spaces around an identifier are not trimmed", "IMG; com.a ;7", {}, false, "not a package identifier"},
+        {"an empty identifier", "IMG;;9", {}, false, "not a package identifier"},
+        {"an identifier with a slash", "IMG;com.a/../b", {}, false, "not a package identifier"},
+        {"an identifier with a query", "IMG;com.a?id=evil", {}, false, "not a package identifier"},
+        {"empty parts", "IMG;com..a\nIMG;.com.a\nIMG;com.a.", {}, false, "not a package identifier"},
+        {"a line short of fields still spoils the list", "IMG;bad id\nIMG", {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,7 +76,7 @@ TEST(CrossPromoBanner, ReadsTheListFormat) {
             for (auto& [i, bundle, ios] : expected) picked |= url == "market://details?id=" + bundle;
             EXPECT_TRUE(picked) << url;
         } else {
-            EXPECT_TRUE(b.fw.log().contains(LogLevel::warning, "fewer than two fields"));
+            EXPECT_TRUE(b.fw.log().contains(LogLevel::warning, c.warning));
             EXPECT_EQ(b.banner().bannerAppURL, "");
         }
     }

@@ -3,6 +3,8 @@
 // takes the loads, and the markers.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/camera.h"
 #include "engine/platform/app_identity.h"
 #include "engine/physics/collision_box.h"
@@ -178,6 +180,34 @@ TEST_F(Dig, ACraterAtTheEdgeOrACornerIsDugAsFarAsTheMapGoes) {
     }
 }
 
+// Numbers no map window can take leave the terrain as it was, with a warning; nothing
+// is converted to an integer first.
+TEST_F(Dig, CratersThatFitNoMapAreRefusedAndTheGroundKept) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        Vec3 at;
+        float size;
+    } cases[] = {
+        {"NaN position", {nan, ground_y, 250}, 4},
+        {"NaN size", {250, ground_y, 250}, nan},
+        {"crater of 1e30 m", {250, ground_y, 250}, 1e30f},
+        {"endless crater", {250, ground_y, 250}, inf},
+        {"position 1e30 m off", {1e30f, ground_y, -1e30f}, 4},
+    };
+    const WeightWindow weights_before = terrain().read_weights(0, 0, 512, 512);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<float> before = heights();
+        LogCapture log;
+        deformer().DestroyTerrain(c.at, c.size, true);
+        EXPECT_EQ(heights(), before);
+        EXPECT_TRUE(log.contains(LogLevel::warning, "does not fit the terrain's maps"));
+    }
+    EXPECT_EQ(terrain().read_weights(0, 0, 512, 512).values, weights_before.values);
+}
+
 TEST_F(Dig, ConversionsGoThroughTheTerrainsSizeAndMaps) {
     const Vec3 n = TerrainDeformer::GetNormalizedPositionRelativeToTerrain(Vec3(125, 10, 400), terrain());
     EXPECT_NEAR(n.x, 0.25f, 1e-6f);
@@ -255,6 +285,18 @@ TEST_F(Dig, TheTruckTakesLoadsRaisesItsLoadAndWinsOnceAtTheDropsNeeded) {
     EXPECT_EQ(t.drops, 3);
     EXPECT_EQ(w.prefs().get_int("LevelCurrent0"), 1);
     EXPECT_FALSE(w.prefs().has_key("lvl0_1"));
+}
+
+// A scene may start the count of loads anywhere; the load model still takes a stage.
+TEST_F(Dig, ATruckCountingFromBelowZeroShowsItsFirstStage) {
+    truck& t = the_truck();
+    t.drops = -1;
+    t.drops_needed = 5;
+    slew_to(20);
+    main().bucket_filled = true;
+    slew_to(45);
+    EXPECT_EQ(t.drops, 0);
+    EXPECT_FLOAT_EQ(w.object("Truck/Load").transform().local_position().y, 1.0f);
 }
 
 TEST_F(Dig, ABrickTruckShowsItsBricks) {

@@ -100,6 +100,40 @@ TEST(BadSceneInput, NestingIsBoundedWithoutRecursingThroughIt) {
     EXPECT_TRUE(fx2.load(template_chain(200)));
 }
 
+// Whatever is placed, scaled or sized past the world limit is refused at load, naming
+// the object; at the limit itself it loads.
+TEST(BadSceneInput, ThingsPastTheWorldLimitAreRefusedNamingTheObject) {
+    struct Case {
+        const char* object;    // the object's keys
+        const char* expected;  // empty: loads
+    };
+    const Case cases[] = {
+        {R"("name": "Far", "position": [1e25, 0, 0], "components": [{"type": "CollisionBox"}])",
+         R"(objects[0].position: object "Far" is placed at [1e+25,0,0], past the world limit of 100000 m)"},
+        {R"("name": "Dig", "scale": [1e30, 1, 1])", R"(objects[0].scale: object "Dig" is scaled by)"},
+        {R"("name": "Low", "position": [0, -100001, 0])", R"(object "Low" is placed at)"},
+        {R"("name": "Big", "components": [{"type": "CollisionBox", "size": [1, 1e25, 1]}])",
+         R"(objects[0].components[0].size: object "Big" has size)"},
+        {R"("name": "Off", "components": [{"type": "CollisionBox", "center": [0, 0, -2e5]}])",
+         R"(objects[0].components[0].center: object "Off" has center)"},
+        {R"("name": "Wide", "components": [{"type": "HeightfieldTerrain", "size": [1e7, 60, 500]}])",
+         R"(object "Wide" has size)"},
+        {R"("name": "Edge", "position": [100000, -100000, 0], "scale": [100000, 1, 1])", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        test::FixtureWorld fx;
+        const std::string scene = std::string(R"({"objects": [{)") + c.object + "}]}";
+        if (*c.expected == 0) {
+            EXPECT_TRUE(fx.load(scene));
+            continue;
+        }
+        const std::string err = fx.load_error(scene);
+        EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+        EXPECT_EQ(fx.world().roots().size(), 0u);
+    }
+}
+
 TEST(BadSceneInput, AWrongTypeMessageShowsOnlyAnExcerpt) {
     // A value of a million items, or a long text, is cut, not written out whole.
     std::string big = "[";
@@ -128,6 +162,11 @@ TEST(BadSceneInput, NumbersOutsideTheirTypeAreErrors) {
     const Case cases[] = {
         {R"("i": 18446744073709551615)", "int out of range"},
         {R"("i": 4294967296)", "int out of range"},
+        // Past any integer type: judged as a number, never converted first.
+        {R"("i": 1e19)", "expected int, found"},
+        {R"("i": -1e19)", "expected int, found"},
+        {R"("i": 3e38)", "expected int, found"},
+        {R"("i": 2.5)", "expected int, found"},
     };
     for (const Case& c : cases) {
         test::FixtureWorld fx;

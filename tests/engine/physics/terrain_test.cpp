@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/core/world_limit.h"
+#include "engine/physics/collision_box.h"
 #include "engine/physics/collision_sphere.h"
 #include "engine/physics/heightfield_terrain.h"
 #include "engine/physics/physics_body.h"
@@ -159,6 +161,37 @@ TEST_F(TerrainFixture, RaysSeeAWriteAtOnce) {
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->point.y, 7.5f, 1e-4f);
     EXPECT_NEAR(terrain->surface_height(Vec3(10, 0, 10)), 7.5f, 1e-4f);
+}
+
+// One box flung far past the world: unlimited rays over the terrain still end at the
+// world's edge, and one from the world's far side still crosses all of it.
+TEST_F(TerrainFixture, UnlimitedRaysEndAtTheWorldsEdgeWhateverLiesFarOff) {
+    SceneObject& far = fw.world().create_object("Far");
+    far.add_component<CollisionBox>();
+    far.transform().set_position(Vec3(1e25f, 0, 0));
+    SceneObject& edge = fw.world().create_object("Edge");
+    edge.add_component<CollisionBox>();
+    edge.transform().set_position(Vec3(0.9f * world_limit, 5, 5));
+    step(fw);
+    struct Case {
+        const char* what;
+        Vec3 from, dir;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"straight down onto the terrain", Vec3(10, 50, 10), Vec3(0, -1, 0), "Terrain"},
+        {"slanting down onto the terrain", Vec3(-40, 50, 10), Vec3(1, -1, 0.1f), "Terrain"},
+        {"across the world to its edge", Vec3(-0.9f * world_limit, 5, 5), Vec3(1, 0, 0), "Edge"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto hit = physics(fw).ray_cast(c.from, c.dir);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->hit_object()->name(), c.first);
+        const auto all = physics(fw).ray_cast_all(c.from, c.dir);
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(all.front().hit_object()->name(), c.first);
+    }
 }
 
 TEST(Terrain, ABadResolutionIsReportedAndTheDefaultUsed) {

@@ -113,6 +113,9 @@ TEST(UiBindings, BadBindingsFailTheLoadNamingThePlace) {
         {probe_call("Ping", "3"), at + ".argument: UiTestProbe.Ping takes no argument, given int"},
         {probe_call("TakeText"), at + ": UiTestProbe.TakeText takes text, given no argument"},
         {probe_call("TakeInt", "3000000000"), at + ".argument: int out of range"},
+        // Whole floats one past the int range are refused before any conversion.
+        {probe_call("TakeInt", "2147483648.0"), at + ".argument: UiTestProbe.TakeInt takes int, given float"},
+        {probe_call("TakeInt", "1e19"), at + ".argument: UiTestProbe.TakeInt takes int, given float"},
         {probe_call("TakeInt", "[1]"), at + ".argument: expected an int, float, bool or text argument"},
         {R"({"target": "Probe", "class": "UiTestProbe", "operation": "Ping", "args": 1})", at + ".args: unknown key"},
         {R"({"class": "UiTestProbe", "operation": "Ping"})", at + ": a binding needs \"target\""},
