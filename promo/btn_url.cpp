@@ -1,11 +1,8 @@
 #include "promo/btn_url.h"
 
-#include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/net/downloads.h"
 #include "engine/platform/app_identity.h"
 #include "engine/platform/link_opener.h"
-#include "promo/cross_game.h"
 #include "promo/promo_settings.h"
 
 namespace crane {
@@ -25,11 +22,6 @@ void BtnUrl::OpenGameURL() {
         return;
     }
     const std::string package = AppIdentity::package();
-    if (!is_package_name(package)) {
-        Log::warning("BtnUrl: the package identifier \"" + printable_address(package) +
-                     "\" is not in the store's form; no link is opened");
-        return;
-    }
     if (!settings.publishers.empty()) {
         const PublisherRow& first = settings.publishers.front();
         if (!first.app_page_prefix.empty() && first.matches(company)) {

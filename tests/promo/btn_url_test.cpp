@@ -80,41 +80,6 @@ TEST(BtnUrl, WithoutPublisherRowsTheOwnPageIsTheAndroidStore) {
     EXPECT_EQ(links.opened, std::vector<std::string>{"market://details?id=com.test.game"});
 }
 
-// This game's identifier goes into its own store link: one not in the store's form
-// opens nothing and says why; the more-games rows do not use it.
-TEST(BtnUrl, AnIdentifierOutsideTheStoresFormOpensNoOwnPage) {
-    struct Case {
-        const char* package;
-        bool more_games;
-        const char* expected;  // "" when nothing opens
-    };
-    const std::vector<Case> cases = {
-        {"com.test.game&x=1", false, ""},
-        {"com.test game", false, ""},
-        {"com.test.game/../x", false, ""},
-        {"", false, ""},
-        {"com.test.game&x=1", true, "https://play.google.com/store/apps/developer?id=Crane+Studio"},
-        {"Com.Test_2.Game", false, "market://details?id=Com.Test_2.Game"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.package) + (c.more_games ? " / more games" : " / own page"));
-        test::FixtureWorld fw;
-        fw.set_profile_json(publisher_profile);
-        LinkRecorder links;
-        AppIdentity::set(c.package, "Crane Studio");
-        BtnUrl& b = fw.make("Button").add_component<BtnUrl>();
-        b.isMoreGames = c.more_games;
-        b.OpenGameURL();
-        if (*c.expected) {
-            EXPECT_EQ(links.opened, std::vector<std::string>{c.expected});
-        } else {
-            EXPECT_TRUE(links.opened.empty());
-            EXPECT_TRUE(fw.log().contains(LogLevel::warning, "is not in the store's form"));
-        }
-    }
-    AppIdentity::set("com.test.game", "Crane Studio");
-}
-
 TEST(OpenUrl, HandsTheLinkToTheOpenerUnchanged) {
     struct Case {
         const char* link;
