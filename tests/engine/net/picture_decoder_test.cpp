@@ -30,7 +30,7 @@ TEST(PictureDecoder, ReadsTheHeaderBeforeDecoding) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string why;
-        auto p = decode_picture(c.bytes, 2048, &why);
+        auto p = decode_picture(c.bytes, PictureLimits{}, &why);
         EXPECT_EQ(p.has_value(), c.decodes) << why;
         if (!c.decodes) {
             EXPECT_NE(why.find(c.reason), std::string::npos) << why;
