@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/harness/test_pictures.h"
 
 namespace crane {
@@ -49,6 +51,106 @@ TEST(PictureDecoder, TheHeaderGivesFormatAndSize) {
     EXPECT_EQ(jpeg->format, PictureFormat::jpeg);
     EXPECT_EQ(jpeg->width, 33);
     EXPECT_EQ(jpeg->height, 17);
+}
+
+TEST(PictureDecoder, PixelsComeOutOpaqueInTheirColours) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int r, g, b, tolerance;
+    };
+    const std::vector<Case> cases = {
+        {"PNG", test::png_bytes(16, 8, 200, 40, 40), 200, 40, 40, 0},
+        {"JPEG", test::jpeg_bytes(16, 8), 30, 90, 200, 4},  // lossy
+        {"PNG led by an empty data chunk", test::png_with_empty_first_data_chunk(16, 8), 200, 40, 40, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        auto p = decode_picture(c.bytes, PictureLimits{}, &why);
+        ASSERT_TRUE(p) << why;
+        ASSERT_EQ(p->rgba.size(), 16u * 8 * 4);
+        for (std::size_t i = 0; i < p->rgba.size(); i += 4) {
+            ASSERT_LE(std::abs(p->rgba[i] - c.r), c.tolerance) << i;
+            ASSERT_LE(std::abs(p->rgba[i + 1] - c.g), c.tolerance) << i;
+            ASSERT_LE(std::abs(p->rgba[i + 2] - c.b), c.tolerance) << i;
+            ASSERT_EQ(p->rgba[i + 3], 255) << i;
+        }
+    }
+}
+
+// Pictures a hostile banner server sent: each ends in a refusal with a reason (or, where
+// the file is sound, a picture), never a crash, a wait or a big allocation.
+TEST(PictureDecoder, HostilePicturesAreRefused) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;  // null: it decodes
+    };
+    const std::vector<Case> cases = {
+        {"72 bytes whose data chunk claims nearly 4 GB", test::png_claiming_chunk_length(0xffffff00u), "does not decode"},
+        {"a data chunk claiming 1 GB", test::png_claiming_chunk_length(1u << 30), "does not decode"},
+        {"2 MB of image data inflating to 2 GB", test::png_inflating_to(1024, 1024, 2048ull << 20), nullptr},
+        {"a progressive JPEG of 208,000 empty scans", test::progressive_jpeg_with_empty_scans(2048, 2048, 208000),
+         "more than 100 scans"},
+        {"Huffman code counts adding up to 300", test::jpeg_with_oversized_huffman_table(20, 10), "does not decode"},
+        {"an empty first data chunk", test::png_with_empty_first_data_chunk(16, 8), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        auto p = decode_picture(c.bytes, PictureLimits{}, &why);
+        if (c.reason) {
+            EXPECT_FALSE(p);
+            EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        } else {
+            EXPECT_TRUE(p) << why;
+        }
+    }
+}
+
+// Each limit alone refuses a picture that passes all the others.
+TEST(PictureDecoder, EachLimitRefusesOnItsOwn) {
+    const std::atomic<bool> abandoned{true};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        PictureLimits limits;
+        const std::atomic<bool>* abandon;
+        const char* reason;  // null: it decodes
+    };
+    auto with = [](auto change) {
+        PictureLimits l;
+        change(l);
+        return l;
+    };
+    const std::string png = test::png_bytes(100, 100);
+    const std::string scans = test::progressive_jpeg_with_empty_scans(64, 64, 9);
+    const std::vector<Case> cases = {
+        {"side", png, with([](PictureLimits& l) { l.max_side = 99; }), nullptr, "more than 99 x 99"},
+        {"pixels", png, with([](PictureLimits& l) { l.max_pixels = 9999; }), nullptr, "10000 pixels, more than 9999"},
+        {"pixels at the limit", png, with([](PictureLimits& l) { l.max_pixels = 10000; }), nullptr, nullptr},
+        {"decoded bytes", png, with([](PictureLimits& l) { l.max_decoded_bytes = 39999; }), nullptr,
+         "40000 bytes, more than 39999"},
+        {"time, PNG", png, with([](PictureLimits& l) { l.max_seconds = 0; }), nullptr, "took longer than 0 s"},
+        {"time, JPEG", test::jpeg_bytes(100, 100), with([](PictureLimits& l) { l.max_seconds = 0; }), nullptr,
+         "took longer than 0 s"},
+        {"ten scans", scans, with([](PictureLimits& l) { l.max_scans = 9; }), nullptr, "more than 9 scans"},
+        {"ten scans allowed", scans, with([](PictureLimits& l) { l.max_scans = 10; }), nullptr, nullptr},
+        {"abandoned, PNG", png, PictureLimits{}, &abandoned, "abandoned"},
+        {"abandoned, JPEG", scans, PictureLimits{}, &abandoned, "abandoned"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        auto p = decode_picture(c.bytes, c.limits, &why, c.abandon);
+        if (c.reason) {
+            EXPECT_FALSE(p);
+            EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        } else {
+            EXPECT_TRUE(p) << why;
+        }
+    }
 }
 
 }  // namespace
