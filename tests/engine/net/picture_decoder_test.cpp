@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "tests/harness/test_pictures.h"
 
@@ -151,6 +157,62 @@ TEST(PictureDecoder, EachLimitRefusesOnItsOwn) {
             EXPECT_TRUE(p) << why;
         }
     }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CRANE_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CRANE_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+// In a child process whose address space may grow by only fence_mb: 0 when the picture
+// decoded, 1 when it was refused for `reason`, 2 for any other refusal (or none).
+int decode_fenced(const std::string& bytes, const char* reason, long fence_mb) {
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        const rlimit fence{now + static_cast<rlim_t>(fence_mb) * 1024 * 1024, RLIM_INFINITY};
+        setrlimit(RLIMIT_AS, &fence);
+        std::string why;
+        const bool decoded = decode_picture(bytes, PictureLimits{}, &why).has_value();
+        if (decoded) _exit(reason ? 2 : 0);
+        if (reason && why.find(reason) != std::string::npos) _exit(1);
+        std::fprintf(stderr, "refused: %s\n", why.c_str());
+        _exit(2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// However much a picture claims or inflates to, its decode stays within the memory its
+// limits allow (16 MB of pixels and the decoder's working memory) with room to spare.
+TEST(PictureDecoder, TheWorstPicturesDecodeInBoundedMemory) {
+#ifdef CRANE_TEST_UNDER_ASAN
+    GTEST_SKIP() << "the address sanitizer reserves its own address space";
+#else
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;  // null: it decodes
+    };
+    const std::vector<Case> cases = {
+        {"image data inflating to 2 GB", test::png_inflating_to(1024, 1024, 2048ull << 20), nullptr},
+        {"a data chunk claiming 1 GB", test::png_claiming_chunk_length(1u << 30), "does not decode"},
+        {"208,000 empty scans", test::progressive_jpeg_with_empty_scans(2048, 2048, 208000), "more than 100 scans"},
+        {"2048 x 2048 PNG", test::png_bytes(2048, 2048), nullptr},
+        {"2048 x 2048 JPEG", test::jpeg_bytes(2048, 2048), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decode_fenced(c.bytes, c.reason, 128), c.reason ? 1 : 0);
+    }
+#endif
 }
 
 }  // namespace
