@@ -326,6 +326,10 @@ TEST(DownloadSettings, DefaultsAndTheProfilesValues) {
     EXPECT_EQ(d.max_picture_bytes, 2u * 1024 * 1024);
     EXPECT_EQ(d.max_redirects, 5);
     EXPECT_EQ(d.max_picture_side, 2048);
+    EXPECT_EQ(d.max_picture_pixels, 2048u * 2048u);
+    EXPECT_EQ(d.max_picture_decoded_bytes, 16u * 1024 * 1024);
+    EXPECT_EQ(d.max_picture_decode_seconds, 2);
+    EXPECT_EQ(d.max_picture_scans, 100);
 
     LogCapture log;
     GameProfile p;
@@ -333,13 +337,21 @@ TEST(DownloadSettings, DefaultsAndTheProfilesValues) {
     p.package = "com.cranestudio.bridge";
     p.document = std::make_shared<const nlohmann::json>(nlohmann::json::parse(
         R"({"downloads": {"connect_timeout_seconds": 4, "max_text_bytes": 1000, "max_redirects": "many",
-                          "low_speed_seconds": -3}})"));
+                          "low_speed_seconds": -3, "max_picture_scans": 20, "max_picture_decode_seconds": 0.5,
+                          "max_picture_pixels": 0}})"));
     const DownloadSettings s = DownloadSettings::read(p);
     EXPECT_EQ(s.connect_timeout_seconds, 4);
     EXPECT_EQ(s.max_text_bytes, 1000u);
     EXPECT_EQ(s.max_redirects, 5);
     EXPECT_EQ(s.low_speed_seconds, 15);
-    EXPECT_EQ(log.count("the default stays"), 2u);
+    EXPECT_EQ(s.max_picture_scans, 20);
+    EXPECT_EQ(s.max_picture_decode_seconds, 0.5);
+    EXPECT_EQ(s.max_picture_pixels, 2048u * 2048u);
+    const PictureLimits limits = s.picture_limits();
+    EXPECT_EQ(limits.max_scans, 20);
+    EXPECT_EQ(limits.max_seconds, 0.5);
+    EXPECT_EQ(limits.max_side, 2048);
+    EXPECT_EQ(log.count("the default stays"), 3u);
     EXPECT_EQ(s.user_agent, std::string("com.cranestudio.bridge/") + game_version());
 }
 
