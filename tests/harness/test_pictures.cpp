@@ -111,6 +111,19 @@ private:
     int fill_ = 0;
 };
 
+// Gradients across and down, and stripes: something for a codec to work at.
+std::vector<std::uint8_t> detailed_pixels(int w, int h) {
+    std::vector<std::uint8_t> p(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto* px = &p[(static_cast<std::size_t>(y) * w + x) * 3];
+            px[0] = static_cast<std::uint8_t>(x * 255 / std::max(1, w - 1));
+            px[1] = static_cast<std::uint8_t>(y * 255 / std::max(1, h - 1));
+            px[2] = static_cast<std::uint8_t>(((x / 7 + y / 5) % 3) * 100 + (x * y) % 37);
+        }
+    return p;
+}
+
 // The eight-bit grey JPEG parts every hand-made JPEG here shares.
 std::string jpeg_grey_start(int w, int h, unsigned char frame_marker) {
     std::string s("\xff\xd8", 2);
@@ -167,30 +180,60 @@ std::string png_header_claiming(std::uint32_t w, std::uint32_t h) {
 
 std::string detailed_png_bytes(int w, int h) {
     std::string out;
-    std::vector<std::uint8_t> p(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            auto* px = &p[(static_cast<std::size_t>(y) * w + x) * 3];
-            px[0] = static_cast<std::uint8_t>(x * 255 / std::max(1, w - 1));
-            px[1] = static_cast<std::uint8_t>(y * 255 / std::max(1, h - 1));
-            px[2] = static_cast<std::uint8_t>(((x / 7 + y / 5) % 3) * 100 + (x * y) % 37);
-        }
+    auto p = detailed_pixels(w, h);
     stbi_write_png_to_func(append, &out, w, h, 3, p.data(), w * 3);
     return out;
 }
 
 std::string detailed_jpeg_bytes(int w, int h) {
     std::string out;
-    std::vector<std::uint8_t> p(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            auto* px = &p[(static_cast<std::size_t>(y) * w + x) * 3];
-            px[0] = static_cast<std::uint8_t>(x * 255 / std::max(1, w - 1));
-            px[1] = static_cast<std::uint8_t>(y * 255 / std::max(1, h - 1));
-            px[2] = static_cast<std::uint8_t>(((x / 7 + y / 5) % 3) * 100 + (x * y) % 37);
-        }
+    auto p = detailed_pixels(w, h);
     stbi_write_jpg_to_func(append, &out, w, h, 3, p.data(), 90);
     return out;
+}
+
+std::string detailed_interlaced_png_bytes(int w, int h) {
+    const auto p = detailed_pixels(w, h);
+    std::string raw;
+    struct Pass {
+        int x0, y0, dx, dy;
+    };
+    for (const Pass pass : {Pass{0, 0, 8, 8}, Pass{4, 0, 8, 8}, Pass{0, 4, 4, 8}, Pass{2, 0, 4, 4}, Pass{0, 2, 2, 4},
+                            Pass{1, 0, 2, 2}, Pass{0, 1, 1, 2}}) {
+        if (pass.x0 >= w) continue;
+        for (int y = pass.y0; y < h; y += pass.dy) {
+            raw += '\0';  // no filter
+            for (int x = pass.x0; x < w; x += pass.dx)
+                raw.append(reinterpret_cast<const char*>(&p[(static_cast<std::size_t>(y) * w + x) * 3]), 3);
+        }
+    }
+    std::string z("\x78\x01", 2);
+    for (std::size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+        const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+        z += static_cast<char>(at + n >= raw.size() ? 1 : 0);  // stored, final when last
+        const auto len = static_cast<std::uint16_t>(n);
+        for (std::uint16_t v : {len, static_cast<std::uint16_t>(~len)}) {
+            z += static_cast<char>(v & 0xff);
+            z += static_cast<char>(v >> 8);
+        }
+        z.append(raw, at, n);
+        if (raw.empty()) break;
+    }
+    std::uint32_t a = 1, b = 0;
+    for (char c : raw) {
+        a = (a + static_cast<unsigned char>(c)) % 65521;
+        b = (b + a) % 65521;
+    }
+    be32(z, b << 16 | a);
+    std::string s("\x89PNG\r\n\x1a\n", 8);
+    std::string ihdr;
+    be32(ihdr, static_cast<std::uint32_t>(w));
+    be32(ihdr, static_cast<std::uint32_t>(h));
+    ihdr += std::string("\x08\x02\x00\x00\x01", 5);  // 8-bit RGB, Adam7
+    s += png_chunk("IHDR", ihdr);
+    s += png_chunk("IDAT", z);
+    s += png_chunk("IEND", "");
+    return s;
 }
 
 std::string png_claiming_chunk_length(std::uint32_t claimed) {

@@ -14,6 +14,8 @@ std::string png_header_claiming(std::uint32_t w, std::uint32_t h);
 // Pictures with detail (gradients and stripes), closer to a real banner than one colour.
 std::string detailed_png_bytes(int w, int h);
 std::string detailed_jpeg_bytes(int w, int h);
+// The same picture as detailed_png_bytes, Adam7-interlaced (stored, uncompressed).
+std::string detailed_interlaced_png_bytes(int w, int h);
 
 // Hostile pictures, each small on the wire:
 // a 16 x 16 PNG whose first image-data chunk claims `claimed` bytes and holds a few;

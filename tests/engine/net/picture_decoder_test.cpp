@@ -85,6 +85,21 @@ TEST(PictureDecoder, PixelsComeOutOpaqueInTheirColours) {
     }
 }
 
+// Interlaced rows arrive once per pass, each pass filling its own pixels of the row.
+TEST(PictureDecoder, AnInterlacedPngDecodesToTheSamePixelsAsAPlainOne) {
+    for (const auto& [w, h] : {std::pair{37, 19}, std::pair{1, 1}, std::pair{3, 9}, std::pair{64, 32}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        std::string why;
+        const auto plain = decode_picture(test::detailed_png_bytes(w, h), PictureLimits{}, &why);
+        ASSERT_TRUE(plain) << why;
+        const auto interlaced = decode_picture(test::detailed_interlaced_png_bytes(w, h), PictureLimits{}, &why);
+        ASSERT_TRUE(interlaced) << why;
+        EXPECT_EQ(interlaced->width, w);
+        EXPECT_EQ(interlaced->height, h);
+        EXPECT_EQ(interlaced->rgba, plain->rgba);
+    }
+}
+
 // Pictures a hostile banner server sent: each ends in a refusal with a reason (or, where
 // the file is sound, a picture), never a crash, a wait or a big allocation.
 TEST(PictureDecoder, HostilePicturesAreRefused) {
