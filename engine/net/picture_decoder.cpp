@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -73,10 +74,11 @@ bool jpeg_header(const unsigned char* b, std::size_t n, PictureHeader& h, std::s
 // Time and the caller's abandon flag, asked from inside the decoders' own loops.
 class Budget {
 public:
+    // Clamped to a day, which the clock can always add.
     Budget(double seconds, const std::atomic<bool>* abandon)
-        : seconds_(seconds),
-          deadline_(std::chrono::steady_clock::now() +
-                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))),
+        : seconds_(std::isfinite(seconds) ? std::clamp(seconds, 0.0, 86400.0) : 86400.0),
+          deadline_(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                           std::chrono::duration<double>(seconds_))),
           abandon_(abandon) {}
 
     // Why the decode must stop now, or empty.
