@@ -21,7 +21,7 @@
 #include "engine/core/picture.h"
 #include "engine/net/download_settings.h"
 #include "engine/net/picture_decoder.h"
-#include "tests/harness/test_pictures.h"
+#include "tools/picture_maker/picture_maker.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -50,11 +50,11 @@ namespace {
 constexpr int banner_w = 1024, banner_h = 512;
 
 const std::string& banner_png() {
-    static const std::string s = test::detailed_png_bytes(banner_w, banner_h);
+    static const std::string s = picture_maker::detailed_png_bytes(banner_w, banner_h);
     return s;
 }
 const std::string& banner_jpeg() {
-    static const std::string s = test::detailed_jpeg_bytes(banner_w, banner_h);
+    static const std::string s = picture_maker::detailed_jpeg_bytes(banner_w, banner_h);
     return s;
 }
 
@@ -143,7 +143,7 @@ double decode_peak_mb(Make make) {
 // From the moment another thread sets the abandon flag to decode_picture's return, in
 // milliseconds; the worst of a few tries on a picture that would take minutes.
 double abandon_ms() {
-    const std::string endless = test::progressive_jpeg_with_empty_scans(2048, 2048, 208000);
+    const std::string endless = picture_maker::progressive_jpeg_with_empty_scans(2048, 2048, 208000);
     PictureLimits limits;
     limits.max_scans = 1000000;
     limits.max_seconds = 600;
@@ -176,11 +176,11 @@ int main(int argc, char** argv) {
         std::string (*make)();
     };
     const Hostile hostile[] = {
-        {"picture_peak_png_inflating_2gb", [] { return test::png_inflating_to(1024, 1024, 2048ull << 20); }},
-        {"picture_peak_png_1gb_chunk", [] { return test::png_claiming_chunk_length(1u << 30); }},
-        {"picture_peak_jpeg_208000_scans", [] { return test::progressive_jpeg_with_empty_scans(2048, 2048, 208000); }},
-        {"picture_peak_png_2048_square", [] { return test::detailed_png_bytes(2048, 2048); }},
-        {"picture_peak_jpeg_2048_square", [] { return test::detailed_jpeg_bytes(2048, 2048); }},
+        {"picture_peak_png_inflating_2gb", [] { return picture_maker::png_inflating_to(1024, 1024, 2048ull << 20); }},
+        {"picture_peak_png_1gb_chunk", [] { return picture_maker::png_claiming_chunk_length(1u << 30); }},
+        {"picture_peak_jpeg_208000_scans", [] { return picture_maker::progressive_jpeg_with_empty_scans(2048, 2048, 208000); }},
+        {"picture_peak_png_2048_square", [] { return picture_maker::detailed_png_bytes(2048, 2048); }},
+        {"picture_peak_jpeg_2048_square", [] { return picture_maker::detailed_jpeg_bytes(2048, 2048); }},
     };
     std::vector<std::pair<const char*, double>> peaks;
     double worst_peak = -1;

@@ -2,9 +2,11 @@
 
 #include <memory>
 
-#include "tests/harness/test_pictures.h"
+#include "tools/picture_maker/picture_maker.h"
 
 namespace crane::test {
+
+using namespace crane::picture_maker;
 
 void add_hostile_routes(LocalHttpServer& server, std::string list_text) {
     auto& r = server.routes();

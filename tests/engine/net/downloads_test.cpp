@@ -11,7 +11,7 @@
 #include "tests/harness/frame_clock.h"
 #include "tests/harness/hostile_routes.h"
 #include "tests/harness/self_signed_server.h"
-#include "tests/harness/test_pictures.h"
+#include "tools/picture_maker/picture_maker.h"
 
 namespace crane {
 namespace {
@@ -132,7 +132,7 @@ TEST(Downloads, FollowsUpToTheRedirectLimit) {
 
 TEST(Downloads, PicturesArriveDecoded) {
     NetBench b;
-    const std::string jpeg = test::jpeg_bytes(40, 30);
+    const std::string jpeg = picture_maker::jpeg_bytes(40, 30);
     b.server.routes().Get("/p.jpg", [&](const httplib::Request&, httplib::Response& res) { res.set_content(jpeg, "image/jpeg"); });
     b.server.start();
     struct Case {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "tests/harness/test_pictures.h"
+#include "tools/picture_maker/picture_maker.h"
 
 namespace crane {
 namespace {
@@ -22,13 +22,13 @@ TEST(PictureDecoder, ReadsTheHeaderBeforeDecoding) {
         bool decodes;
         const char* reason;
     };
-    const std::string png = test::png_bytes(16, 8);
+    const std::string png = picture_maker::png_bytes(16, 8);
     const std::vector<Case> cases = {
         {"a PNG", png, true, ""},
-        {"a JPEG", test::jpeg_bytes(20, 10), true, ""},
-        {"2048 x 2048 is allowed", test::png_bytes(2048, 2048), true, ""},
-        {"2049 wide is not", test::png_header_claiming(2049, 16), false, "more than 2048 x 2048"},
-        {"100,000 x 100,000", test::png_header_claiming(100000, 100000), false, "claims 100000 x 100000"},
+        {"a JPEG", picture_maker::jpeg_bytes(20, 10), true, ""},
+        {"2048 x 2048 is allowed", picture_maker::png_bytes(2048, 2048), true, ""},
+        {"2049 wide is not", picture_maker::png_header_claiming(2049, 16), false, "more than 2048 x 2048"},
+        {"100,000 x 100,000", picture_maker::png_header_claiming(100000, 100000), false, "claims 100000 x 100000"},
         {"a cut header", png.substr(0, 20), false, "cut short"},
         {"a truncated PNG", png.substr(0, png.size() - 20), false, "does not decode"},
         {"a GIF", "GIF89a\x01\x00\x01\x00", false, "not a PNG or JPEG"},
@@ -47,12 +47,12 @@ TEST(PictureDecoder, ReadsTheHeaderBeforeDecoding) {
 }
 
 TEST(PictureDecoder, TheHeaderGivesFormatAndSize) {
-    auto png = read_picture_header(test::png_header_claiming(100000, 7));
+    auto png = read_picture_header(picture_maker::png_header_claiming(100000, 7));
     ASSERT_TRUE(png);
     EXPECT_EQ(png->format, PictureFormat::png);
     EXPECT_EQ(png->width, 100000);
     EXPECT_EQ(png->height, 7);
-    auto jpeg = read_picture_header(test::jpeg_bytes(33, 17));
+    auto jpeg = read_picture_header(picture_maker::jpeg_bytes(33, 17));
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(jpeg->format, PictureFormat::jpeg);
     EXPECT_EQ(jpeg->width, 33);
@@ -66,9 +66,9 @@ TEST(PictureDecoder, PixelsComeOutOpaqueInTheirColours) {
         int r, g, b, tolerance;
     };
     const std::vector<Case> cases = {
-        {"PNG", test::png_bytes(16, 8, 200, 40, 40), 200, 40, 40, 0},
-        {"JPEG", test::jpeg_bytes(16, 8), 30, 90, 200, 4},  // lossy
-        {"PNG led by an empty data chunk", test::png_with_empty_first_data_chunk(16, 8), 200, 40, 40, 0},
+        {"PNG", picture_maker::png_bytes(16, 8, 200, 40, 40), 200, 40, 40, 0},
+        {"JPEG", picture_maker::jpeg_bytes(16, 8), 30, 90, 200, 4},  // lossy
+        {"PNG led by an empty data chunk", picture_maker::png_with_empty_first_data_chunk(16, 8), 200, 40, 40, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,9 +90,9 @@ TEST(PictureDecoder, AnInterlacedPngDecodesToTheSamePixelsAsAPlainOne) {
     for (const auto& [w, h] : {std::pair{37, 19}, std::pair{1, 1}, std::pair{3, 9}, std::pair{64, 32}}) {
         SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
         std::string why;
-        const auto plain = decode_picture(test::detailed_png_bytes(w, h), PictureLimits{}, &why);
+        const auto plain = decode_picture(picture_maker::detailed_png_bytes(w, h), PictureLimits{}, &why);
         ASSERT_TRUE(plain) << why;
-        const auto interlaced = decode_picture(test::detailed_interlaced_png_bytes(w, h), PictureLimits{}, &why);
+        const auto interlaced = decode_picture(picture_maker::detailed_interlaced_png_bytes(w, h), PictureLimits{}, &why);
         ASSERT_TRUE(interlaced) << why;
         EXPECT_EQ(interlaced->width, w);
         EXPECT_EQ(interlaced->height, h);
@@ -109,13 +109,13 @@ TEST(PictureDecoder, HostilePicturesAreRefused) {
         const char* reason;  // null: it decodes
     };
     const std::vector<Case> cases = {
-        {"72 bytes whose data chunk claims nearly 4 GB", test::png_claiming_chunk_length(0xffffff00u), "does not decode"},
-        {"a data chunk claiming 1 GB", test::png_claiming_chunk_length(1u << 30), "does not decode"},
-        {"2 MB of image data inflating to 2 GB", test::png_inflating_to(1024, 1024, 2048ull << 20), nullptr},
-        {"a progressive JPEG of 208,000 empty scans", test::progressive_jpeg_with_empty_scans(2048, 2048, 208000),
+        {"72 bytes whose data chunk claims nearly 4 GB", picture_maker::png_claiming_chunk_length(0xffffff00u), "does not decode"},
+        {"a data chunk claiming 1 GB", picture_maker::png_claiming_chunk_length(1u << 30), "does not decode"},
+        {"2 MB of image data inflating to 2 GB", picture_maker::png_inflating_to(1024, 1024, 2048ull << 20), nullptr},
+        {"a progressive JPEG of 208,000 empty scans", picture_maker::progressive_jpeg_with_empty_scans(2048, 2048, 208000),
          "more than 100 scans"},
-        {"Huffman code counts adding up to 300", test::jpeg_with_oversized_huffman_table(20, 10), "does not decode"},
-        {"an empty first data chunk", test::png_with_empty_first_data_chunk(16, 8), nullptr},
+        {"Huffman code counts adding up to 300", picture_maker::jpeg_with_oversized_huffman_table(20, 10), "does not decode"},
+        {"an empty first data chunk", picture_maker::png_with_empty_first_data_chunk(16, 8), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,8 +145,8 @@ TEST(PictureDecoder, EachLimitRefusesOnItsOwn) {
         change(l);
         return l;
     };
-    const std::string png = test::png_bytes(100, 100);
-    const std::string scans = test::progressive_jpeg_with_empty_scans(64, 64, 9);
+    const std::string png = picture_maker::png_bytes(100, 100);
+    const std::string scans = picture_maker::progressive_jpeg_with_empty_scans(64, 64, 9);
     const std::vector<Case> cases = {
         {"side", png, with([](PictureLimits& l) { l.max_side = 99; }), nullptr, "more than 99 x 99"},
         {"pixels", png, with([](PictureLimits& l) { l.max_pixels = 9999; }), nullptr, "10000 pixels, more than 9999"},
@@ -154,7 +154,7 @@ TEST(PictureDecoder, EachLimitRefusesOnItsOwn) {
         {"decoded bytes", png, with([](PictureLimits& l) { l.max_decoded_bytes = 39999; }), nullptr,
          "40000 bytes, more than 39999"},
         {"time, PNG", png, with([](PictureLimits& l) { l.max_seconds = 0; }), nullptr, "took longer than 0 s"},
-        {"time, JPEG", test::jpeg_bytes(100, 100), with([](PictureLimits& l) { l.max_seconds = 0; }), nullptr,
+        {"time, JPEG", picture_maker::jpeg_bytes(100, 100), with([](PictureLimits& l) { l.max_seconds = 0; }), nullptr,
          "took longer than 0 s"},
         {"ten scans", scans, with([](PictureLimits& l) { l.max_scans = 9; }), nullptr, "more than 9 scans"},
         {"ten scans allowed", scans, with([](PictureLimits& l) { l.max_scans = 10; }), nullptr, nullptr},
@@ -217,11 +217,11 @@ TEST(PictureDecoder, TheWorstPicturesDecodeInBoundedMemory) {
         const char* reason;  // null: it decodes
     };
     const std::vector<Case> cases = {
-        {"image data inflating to 2 GB", test::png_inflating_to(1024, 1024, 2048ull << 20), nullptr},
-        {"a data chunk claiming 1 GB", test::png_claiming_chunk_length(1u << 30), "does not decode"},
-        {"208,000 empty scans", test::progressive_jpeg_with_empty_scans(2048, 2048, 208000), "more than 100 scans"},
-        {"2048 x 2048 PNG", test::png_bytes(2048, 2048), nullptr},
-        {"2048 x 2048 JPEG", test::jpeg_bytes(2048, 2048), nullptr},
+        {"image data inflating to 2 GB", picture_maker::png_inflating_to(1024, 1024, 2048ull << 20), nullptr},
+        {"a data chunk claiming 1 GB", picture_maker::png_claiming_chunk_length(1u << 30), "does not decode"},
+        {"208,000 empty scans", picture_maker::progressive_jpeg_with_empty_scans(2048, 2048, 208000), "more than 100 scans"},
+        {"2048 x 2048 PNG", picture_maker::png_bytes(2048, 2048), nullptr},
+        {"2048 x 2048 JPEG", picture_maker::jpeg_bytes(2048, 2048), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

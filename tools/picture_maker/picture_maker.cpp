@@ -1,10 +1,10 @@
-#include "tests/harness/test_pictures.h"
+#include "tools/picture_maker/picture_maker.h"
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
-// A private copy of stb's writer, so the harness needs no renderer.
+// A private copy of stb's writer, so the maker needs no renderer.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"
@@ -18,7 +18,7 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
-namespace crane::test {
+namespace crane::picture_maker {
 
 namespace {
 
@@ -327,4 +327,4 @@ std::string jpeg_with_oversized_huffman_table(int w, int h) {
     return s;
 }
 
-}  // namespace crane::test
+}  // namespace crane::picture_maker

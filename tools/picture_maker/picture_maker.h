@@ -1,9 +1,10 @@
 #pragma once
-// Pictures as the bytes a server would send, for download tests.
+// Pictures as the bytes a server would send, sound and hostile, for the download tests
+// and the picture benchmark. Plain bytes: nothing here decodes or links the engine.
 #include <cstdint>
 #include <string>
 
-namespace crane::test {
+namespace crane::picture_maker {
 
 // A w x h picture of one colour.
 std::string png_bytes(int w, int h, std::uint8_t r = 200, std::uint8_t g = 40, std::uint8_t b = 40);
@@ -29,4 +30,4 @@ std::string progressive_jpeg_with_empty_scans(int w, int h, int extra_scans);
 // a w x h JPEG that first defines a Huffman table whose code counts add up to 300.
 std::string jpeg_with_oversized_huffman_table(int w, int h);
 
-}  // namespace crane::test
+}  // namespace crane::picture_maker
