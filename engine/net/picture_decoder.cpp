@@ -103,37 +103,14 @@ private:
     const std::atomic<bool>* abandon_;
 };
 
-// ---- PNG: libspng, fed through a callback so the budget is asked between reads.
-
-struct PngSource {
-    const unsigned char* data = nullptr;
-    std::size_t size = 0;
-    std::size_t pos = 0;
-    const Budget* budget = nullptr;
-    bool stopped = false;
-
-    static int read(spng_ctx*, void* user, void* dest, std::size_t length) {
-        auto& s = *static_cast<PngSource*>(user);
-        if (!s.budget->ok()) {
-            s.stopped = true;
-            return SPNG_IO_ERROR;
-        }
-        if (length > s.size - s.pos) return SPNG_IO_EOF;
-        std::memcpy(dest, s.data + s.pos, length);
-        s.pos += length;
-        return 0;
-    }
-};
+// ---- PNG: libspng, reading straight from the downloaded bytes. The budget is asked
+// between rows; what comes before the first row is bounded by the file's size and the
+// chunk limits, a few milliseconds at worst.
 
 bool decode_png(std::string_view bytes, const PictureLimits& lim, const Budget& budget, Picture& out, std::string& why) {
     std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(0), &spng_ctx_free);
     if (!ctx) return refuse(&why, "the PNG decoder could not start");
-    PngSource src;
-    src.data = reinterpret_cast<const unsigned char*>(bytes.data());
-    src.size = bytes.size();
-    src.budget = &budget;
     auto failed = [&](int rc) {
-        if (src.stopped) return refuse(&why, budget.over());
         return refuse(&why, std::string("the picture does not decode (") + spng_strerror(rc) + ")");
     };
     const auto side = static_cast<std::uint32_t>(lim.max_side);
@@ -141,7 +118,7 @@ bool decode_png(std::string_view bytes, const PictureLimits& lim, const Budget& 
     // No chunk can honestly be longer than the file, and nothing kept from the ancillary
     // chunks needs more than that either.
     spng_set_chunk_limits(ctx.get(), bytes.size(), bytes.size());
-    spng_set_png_stream(ctx.get(), &PngSource::read, &src);
+    spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
 
     spng_ihdr ihdr{};
     if (int rc = spng_get_ihdr(ctx.get(), &ihdr)) return failed(rc);
@@ -150,6 +127,7 @@ bool decode_png(std::string_view bytes, const PictureLimits& lim, const Budget& 
     if (int rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size)) return failed(rc);
     if (size != stride * ihdr.height) return refuse(&why, "the PNG's decoded size is not its header's");
     if (int rc = spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_PROGRESSIVE)) return failed(rc);
+    if (!budget.ok()) return refuse(&why, budget.over());
     out.width = static_cast<int>(ihdr.width);
     out.height = static_cast<int>(ihdr.height);
     out.rgba.assign(size, 0);

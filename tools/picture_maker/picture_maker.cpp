@@ -303,6 +303,16 @@ std::string png_with_empty_first_data_chunk(int w, int h) {
     return s;
 }
 
+std::string png_with_chunks_before_data(const char* type, const std::string& data, std::size_t bytes) {
+    std::string s = png_bytes(64, 32);
+    const std::string one = png_chunk(type, data);
+    std::string many;
+    many.reserve(bytes + one.size());
+    while (many.size() < bytes) many += one;
+    s.insert(33, many);  // after the signature and IHDR
+    return s;
+}
+
 std::string progressive_jpeg_with_empty_scans(int w, int h, int extra_scans) {
     std::string s = jpeg_grey_start(w, h, 0xc2);
     const std::string dc_scan("\xff\xda\x00\x08\x01\x01\x00\x00\x00\x00", 10);

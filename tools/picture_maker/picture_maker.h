@@ -1,6 +1,7 @@
 #pragma once
 // Pictures as the bytes a server would send, sound and hostile, for the download tests
 // and the picture benchmark. Plain bytes: nothing here decodes or links the engine.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,8 @@ std::string png_claiming_chunk_length(std::uint32_t claimed);
 std::string png_inflating_to(int w, int h, std::uint64_t inflated);
 // a valid w x h PNG whose image data starts with an empty chunk;
 std::string png_with_empty_first_data_chunk(int w, int h);
+// a 64 x 32 PNG with `bytes` worth of copies of one small chunk before its data;
+std::string png_with_chunks_before_data(const char* type, const std::string& data, std::size_t bytes);
 // a grey progressive w x h JPEG of one DC scan then `extra_scans` scans with no data;
 std::string progressive_jpeg_with_empty_scans(int w, int h, int extra_scans);
 // a w x h JPEG that first defines a Huffman table whose code counts add up to 300.

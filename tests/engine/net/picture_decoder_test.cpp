@@ -116,6 +116,10 @@ TEST(PictureDecoder, HostilePicturesAreRefused) {
          "more than 100 scans"},
         {"Huffman code counts adding up to 300", picture_maker::jpeg_with_oversized_huffman_table(20, 10), "does not decode"},
         {"an empty first data chunk", picture_maker::png_with_empty_first_data_chunk(16, 8), nullptr},
+        {"2 MB of empty unknown chunks before the data",
+         picture_maker::png_with_chunks_before_data("abCd", "", 2000000), nullptr},
+        {"2 MB of text chunks before the data",
+         picture_maker::png_with_chunks_before_data("tEXt", std::string("k\0v", 3), 2000000), "chunk/cache limits"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
