@@ -54,7 +54,21 @@ DownloadSettings DownloadSettings::read(const GameProfile& profile) {
     read_number(d, "max_picture_bytes", s.max_picture_bytes, gib);
     read_number(d, "max_redirects", s.max_redirects, 100);
     read_number(d, "max_picture_side", s.max_picture_side, 16384);
+    read_number(d, "max_picture_pixels", s.max_picture_pixels, 16384.0 * 16384);
+    read_number(d, "max_picture_decoded_bytes", s.max_picture_decoded_bytes, gib);
+    read_number(d, "max_picture_decode_seconds", s.max_picture_decode_seconds, hour);
+    read_number(d, "max_picture_scans", s.max_picture_scans, 10000);
     return s;
+}
+
+PictureLimits DownloadSettings::picture_limits() const {
+    PictureLimits p;
+    p.max_side = max_picture_side;
+    p.max_pixels = max_picture_pixels;
+    p.max_decoded_bytes = max_picture_decoded_bytes;
+    p.max_seconds = max_picture_decode_seconds;
+    p.max_scans = max_picture_scans;
+    return p;
 }
 
 }  // namespace crane

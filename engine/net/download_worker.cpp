@@ -59,16 +59,18 @@ struct DownloadWorker::Transfer {
     }
 };
 
-DownloadWorker::DownloadWorker() {
+DownloadWorker::DownloadWorker(HandleMaker make_handle) : make_handle_(std::move(make_handle)) {
     global_init_once();
+    if (!make_handle_) make_handle_ = [] { return static_cast<void*>(curl_easy_init()); };
     multi_ = curl_multi_init();
-    thread_ = std::thread([this] { run(); });
+    if (multi_) thread_ = std::thread([this] { run(); });
 }
 
 DownloadWorker::~DownloadWorker() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        abandon_decode_.store(true, std::memory_order_relaxed);
     }
     if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
     if (thread_.joinable()) thread_.join();
@@ -76,6 +78,15 @@ DownloadWorker::~DownloadWorker() {
 }
 
 void DownloadWorker::submit(Request request) {
+    if (!multi_) {
+        Result r;
+        r.id = request.id;
+        r.error = "the downloads could not start (libcurl made no multi handle)";
+        std::lock_guard lock(mutex_);
+        results_.push_back(std::move(r));
+        has_results_.store(true, std::memory_order_release);
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         queued_.push_back(std::move(request));
@@ -95,8 +106,9 @@ void DownloadWorker::cancel(std::uint64_t id) {
         }
         std::erase_if(results_, [id](const Result& r) { return r.id == id; });
         cancelled_.push_back(id);
+        if (decoding_ == id) abandon_decode_.store(true, std::memory_order_relaxed);
     }
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 std::vector<DownloadWorker::Result> DownloadWorker::take_results() {
@@ -109,6 +121,21 @@ std::vector<DownloadWorker::Result> DownloadWorker::take_results() {
 std::size_t DownloadWorker::active() const {
     std::lock_guard lock(mutex_);
     return active_;
+}
+
+bool DownloadWorker::decoding() const {
+    std::lock_guard lock(mutex_);
+    return decoding_ != 0;
+}
+
+void DownloadWorker::deliver(Result r) {
+    std::lock_guard lock(mutex_);
+    --active_;
+    // A cancel that came while this transfer was finishing: it is not yet dropped, so its
+    // id still waits in cancelled_.
+    if (stopping_ || std::find(cancelled_.begin(), cancelled_.end(), r.id) != cancelled_.end()) return;
+    results_.push_back(std::move(r));
+    has_results_.store(true, std::memory_order_release);
 }
 
 void DownloadWorker::finish(Transfer& t, int code) {
@@ -138,8 +165,22 @@ void DownloadWorker::finish(Transfer& t, int code) {
             r.text = std::move(t.body);
         }
     } else {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_ || std::find(cancelled_.begin(), cancelled_.end(), r.id) != cancelled_.end()) {
+                --active_;
+                return;
+            }
+            decoding_ = r.id;
+            abandon_decode_.store(false, std::memory_order_relaxed);
+        }
         std::string why;
-        auto picture = decode_picture(t.body, lim.max_picture_side, &why);
+        auto picture = decode_picture(t.body, lim.picture_limits(), &why, &abandon_decode_);
+        {
+            std::lock_guard lock(mutex_);
+            decoding_ = 0;
+        }
+        t.body = {};
         if (!picture) {
             r.error = why;
         } else {
@@ -147,10 +188,7 @@ void DownloadWorker::finish(Transfer& t, int code) {
             r.picture = std::make_shared<const Picture>(std::move(*picture));
         }
     }
-    std::lock_guard lock(mutex_);
-    results_.push_back(std::move(r));
-    has_results_.store(true, std::memory_order_release);
-    --active_;
+    deliver(std::move(r));
 }
 
 void DownloadWorker::run() {
@@ -186,7 +224,14 @@ void DownloadWorker::run() {
             const DownloadSettings& lim = t->request.limits;
             const bool text = t->request.kind == DownloadKind::text;
             t->max_bytes = text ? lim.max_text_bytes : lim.max_picture_bytes;
-            CURL* e = curl_easy_init();
+            auto* e = static_cast<CURL*>(make_handle_());
+            if (!e) {
+                Result r;
+                r.id = t->request.id;
+                r.error = "the transfer could not be started (libcurl made no handle)";
+                deliver(std::move(r));
+                continue;
+            }
             t->easy = e;
             curl_easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
             curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());

@@ -97,6 +97,8 @@ void Downloads::cancel_where(bool scene_only, const char* why) {
 
 std::size_t Downloads::transfers_under_way() const { return worker_ ? worker_->active() : 0; }
 
+bool Downloads::decoding_a_picture() const { return worker_ && worker_->decoding(); }
+
 void Downloads::cancel_all() { cancel_where(false, "cancelled"); }
 
 void Downloads::on_scene_unloading() { cancel_where(true, "cancelled by the scene change"); }

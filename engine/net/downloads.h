@@ -46,6 +46,8 @@ public:
     std::size_t running() const { return live_.size(); }
     // Transfers the worker still holds (a cancelled one goes within a fraction of a second).
     std::size_t transfers_under_way() const;
+    // The worker is decoding a downloaded picture now.
+    bool decoding_a_picture() const;
 
     void frame_starting(double) override;
     void on_scene_unloading() override;

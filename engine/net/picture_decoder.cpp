@@ -1,33 +1,16 @@
 #include "engine/net/picture_decoder.h"
 
-#include <algorithm>
-#include <cstdint>
+#include <jpeglib.h>
+#include <spng.h>
 
-// Our own copy of stb_image, private to this file (STB_IMAGE_STATIC), holding only the
-// two formats we accept. stb's code does not build clean under our warning flags.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#if defined(__clang__)
-#pragma clang diagnostic ignored "-Wunknown-warning-option"
-#endif
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STBI_NO_HDR
-#define STBI_NO_LINEAR
-// A second fence behind our own header check.
-#define STBI_MAX_DIMENSIONS 16384
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace crane {
 
@@ -88,6 +71,159 @@ bool jpeg_header(const unsigned char* b, std::size_t n, PictureHeader& h, std::s
     return refuse(why, "the JPEG header is cut short");
 }
 
+// Time and the caller's abandon flag, asked from inside the decoders' own loops.
+class Budget {
+public:
+    // Clamped to a day, which the clock can always add.
+    Budget(double seconds, const std::atomic<bool>* abandon)
+        : seconds_(std::isfinite(seconds) ? std::clamp(seconds, 0.0, 86400.0) : 86400.0),
+          deadline_(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                           std::chrono::duration<double>(seconds_))),
+          abandon_(abandon) {}
+
+    // Why the decode must stop now, or empty.
+    std::string over() const {
+        if (abandon_ && abandon_->load(std::memory_order_relaxed)) return "the decode was abandoned";
+        if (std::chrono::steady_clock::now() > deadline_)
+            return "the decode took longer than " + seconds_text() + " s";
+        return {};
+    }
+    bool ok() const {
+        return !(abandon_ && abandon_->load(std::memory_order_relaxed)) && std::chrono::steady_clock::now() <= deadline_;
+    }
+
+private:
+    std::string seconds_text() const {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", seconds_);
+        return buf;
+    }
+    double seconds_;
+    std::chrono::steady_clock::time_point deadline_;
+    const std::atomic<bool>* abandon_;
+};
+
+// ---- PNG: libspng, reading straight from the downloaded bytes. The budget is asked
+// between rows; what comes before the first row is bounded by the file's size and the
+// chunk limits, a few milliseconds at worst.
+
+bool decode_png(std::string_view bytes, const PictureLimits& lim, const Budget& budget, Picture& out, std::string& why) {
+    std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(0), &spng_ctx_free);
+    if (!ctx) return refuse(&why, "the PNG decoder could not start");
+    auto failed = [&](int rc) {
+        return refuse(&why, std::string("the picture does not decode (") + spng_strerror(rc) + ")");
+    };
+    const auto side = static_cast<std::uint32_t>(lim.max_side);
+    spng_set_image_limits(ctx.get(), side, side);
+    // No chunk can honestly be longer than the file, and nothing kept from the ancillary
+    // chunks needs more than that either.
+    spng_set_chunk_limits(ctx.get(), bytes.size(), bytes.size());
+    spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
+
+    spng_ihdr ihdr{};
+    if (int rc = spng_get_ihdr(ctx.get(), &ihdr)) return failed(rc);
+    const std::size_t stride = std::size_t{ihdr.width} * 4;
+    std::size_t size = 0;
+    if (int rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size)) return failed(rc);
+    if (size != stride * ihdr.height) return refuse(&why, "the PNG's decoded size is not its header's");
+    if (int rc = spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_PROGRESSIVE)) return failed(rc);
+    if (!budget.ok()) return refuse(&why, budget.over());
+    out.width = static_cast<int>(ihdr.width);
+    out.height = static_cast<int>(ihdr.height);
+    out.rgba.assign(size, 0);
+    for (;;) {
+        spng_row_info row{};
+        int rc = spng_get_row_info(ctx.get(), &row);
+        if (rc == SPNG_EOI) break;
+        if (rc) return failed(rc);
+        // Rows of an interlaced picture come once per pass; each pass fills its own pixels.
+        if (row.row_num >= ihdr.height) return refuse(&why, "the PNG's rows run past its height");
+        rc = spng_decode_row(ctx.get(), out.rgba.data() + std::size_t{row.row_num} * stride, stride);
+        if (rc == SPNG_EOI) break;
+        if (rc) return failed(rc);
+        if (!budget.ok()) return refuse(&why, budget.over());
+    }
+    return true;
+}
+
+// ---- JPEG: libjpeg-turbo. Its errors end in a longjmp back to decode_jpeg, so nothing
+// between there and the library's calls owns anything that needs destroying.
+
+struct JpegErrors {
+    jpeg_error_mgr mgr;  // first: libjpeg hands back a pointer to it
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+struct JpegProgress {
+    jpeg_progress_mgr mgr;  // first, as above
+    const Budget* budget;
+    int max_scans;
+    // Set when we stopped it: 1 the budget, 2 the scans.
+    int stopped;
+};
+
+[[noreturn]] void jpeg_fail(j_common_ptr c) {
+    auto* e = reinterpret_cast<JpegErrors*>(c->err);
+    (*c->err->format_message)(c, e->message);
+    std::longjmp(e->jump, 1);
+}
+
+// Corrupt-data warnings: the picture still decodes, and nothing goes to stderr.
+void jpeg_quiet(j_common_ptr, int) {}
+
+void jpeg_check(j_common_ptr c) {
+    auto* p = reinterpret_cast<JpegProgress*>(c->progress);
+    if (!p->budget->ok())
+        p->stopped = 1;
+    else if (c->is_decompressor && reinterpret_cast<j_decompress_ptr>(c)->input_scan_number > p->max_scans)
+        p->stopped = 2;
+    if (p->stopped) jpeg_fail(c);
+}
+
+bool decode_jpeg(std::string_view bytes, const PictureLimits& lim, const Budget& budget, Picture& out, std::string& why) {
+    jpeg_decompress_struct cinfo;
+    JpegErrors errors;
+    JpegProgress progress;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    cinfo.err = jpeg_std_error(&errors.mgr);
+    errors.mgr.error_exit = &jpeg_fail;
+    errors.mgr.emit_message = &jpeg_quiet;
+    errors.message[0] = '\0';
+    progress.mgr.progress_monitor = &jpeg_check;
+    progress.budget = &budget;
+    progress.max_scans = lim.max_scans;
+    progress.stopped = 0;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        if (progress.stopped == 1) return refuse(&why, budget.over());
+        if (progress.stopped == 2)
+            return refuse(&why, "the JPEG has more than " + std::to_string(lim.max_scans) + " scans");
+        return refuse(&why, std::string("the picture does not decode (") + errors.message + ")");
+    }
+    jpeg_create_decompress(&cinfo);
+    cinfo.progress = &progress.mgr;
+    cinfo.mem->max_memory_to_use = static_cast<long>(std::min<std::size_t>(lim.max_decoded_bytes, 1u << 30) * 2);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&cinfo);
+    const std::size_t stride = std::size_t{cinfo.output_width} * 4;
+    out.width = static_cast<int>(cinfo.output_width);
+    out.height = static_cast<int>(cinfo.output_height);
+    out.rgba.assign(stride * cinfo.output_height, 0);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = out.rgba.data() + std::size_t{cinfo.output_scanline} * stride;
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
+        jpeg_check(reinterpret_cast<j_common_ptr>(&cinfo));
+    }
+    const bool whole = cinfo.output_scanline == cinfo.output_height;
+    // Not jpeg_finish_decompress: whatever follows the last row is never read.
+    jpeg_destroy_decompress(&cinfo);
+    if (!whole) return refuse(&why, "the picture does not decode (its rows end early)");
+    return true;
+}
+
 }  // namespace
 
 std::optional<PictureHeader> read_picture_header(std::string_view bytes, std::string* why) {
@@ -107,38 +243,42 @@ std::optional<PictureHeader> read_picture_header(std::string_view bytes, std::st
     return std::nullopt;
 }
 
-std::optional<Picture> decode_picture(std::string_view bytes, int max_side, std::string* why) {
+std::optional<Picture> decode_picture(std::string_view bytes, const PictureLimits& limits, std::string* why,
+                                      const std::atomic<bool>* abandon) {
     auto header = read_picture_header(bytes, why);
     if (!header) return std::nullopt;
-    if (header->width > max_side || header->height > max_side) {
+    const int side = limits.max_side;
+    if (header->width > side || header->height > side) {
         refuse(why, "the picture claims " + std::to_string(header->width) + " x " + std::to_string(header->height) +
-                        " pixels, more than " + std::to_string(max_side) + " x " + std::to_string(max_side));
+                        " pixels, more than " + std::to_string(side) + " x " + std::to_string(side));
         return std::nullopt;
     }
-    int w = 0, h = 0, channels = 0;
-    unsigned char* rgb = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                               static_cast<int>(bytes.size()), &w, &h, &channels, 3);
-    if (!rgb) {
-        refuse(why, std::string("the picture does not decode (") + stbi_failure_reason() + ")");
+    const std::uint64_t pixels = std::uint64_t(header->width) * std::uint64_t(header->height);
+    if (pixels > limits.max_pixels) {
+        refuse(why, "the picture has " + std::to_string(pixels) + " pixels, more than " +
+                        std::to_string(limits.max_pixels));
         return std::nullopt;
     }
-    if (w != header->width || h != header->height) {
-        stbi_image_free(rgb);
+    if (pixels * 4 > limits.max_decoded_bytes) {
+        refuse(why, "the picture decodes to " + std::to_string(pixels * 4) + " bytes, more than " +
+                        std::to_string(limits.max_decoded_bytes));
+        return std::nullopt;
+    }
+    const Budget budget(limits.max_seconds, abandon);
+    Picture p;
+    std::string reason;
+    const bool ok = header->format == PictureFormat::png ? decode_png(bytes, limits, budget, p, reason)
+                                                         : decode_jpeg(bytes, limits, budget, p, reason);
+    if (!ok) {
+        refuse(why, reason);
+        return std::nullopt;
+    }
+    if (p.width != header->width || p.height != header->height) {
         refuse(why, "the picture's size differs from its header");
         return std::nullopt;
     }
-    Picture p;
-    p.width = w;
-    p.height = h;
-    const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    p.rgba.resize(count * 4);
-    for (std::size_t i = 0; i < count; ++i) {
-        p.rgba[i * 4 + 0] = rgb[i * 3 + 0];
-        p.rgba[i * 4 + 1] = rgb[i * 3 + 1];
-        p.rgba[i * 4 + 2] = rgb[i * 3 + 2];
-        p.rgba[i * 4 + 3] = 255;
-    }
-    stbi_image_free(rgb);
+    // Shown as 24-bit RGB: whatever alpha the file had is dropped.
+    for (std::size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
     return p;
 }
 

@@ -2,9 +2,11 @@
 
 #include <memory>
 
-#include "tests/harness/test_pictures.h"
+#include "tools/picture_maker/picture_maker.h"
 
 namespace crane::test {
+
+using namespace crane::picture_maker;
 
 void add_hostile_routes(LocalHttpServer& server, std::string list_text) {
     auto& r = server.routes();
@@ -87,6 +89,16 @@ void add_hostile_routes(LocalHttpServer& server, std::string list_text) {
     const std::string whole = png_bytes(256, 256, 10, 200, 10);
     const std::string half = whole.substr(0, whole.size() / 2);
     r.Get("/truncated-png", [half](const httplib::Request&, httplib::Response& res) { res.set_content(half, "image/png"); });
+    auto serve = [&r](const char* path, std::string bytes, const char* type) {
+        auto body = std::make_shared<const std::string>(std::move(bytes));
+        r.Get(path, [body, type](const httplib::Request&, httplib::Response& res) { res.set_content(*body, type); });
+    };
+    serve("/png-72-bytes", png_claiming_chunk_length(0xffffff00u), "image/png");
+    serve("/png-1gb-chunk", png_claiming_chunk_length(1u << 30), "image/png");
+    serve("/png-inflates-2gb", png_inflating_to(1024, 1024, 2048ull << 20), "image/png");
+    serve("/png-empty-first-chunk", png_with_empty_first_data_chunk(64, 32), "image/png");
+    serve("/jpeg-208000-scans", progressive_jpeg_with_empty_scans(2048, 2048, 208000), "image/jpeg");
+    serve("/jpeg-huffman-300", jpeg_with_oversized_huffman_table(64, 32), "image/jpeg");
     r.Get("/binary", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string("a.png;com.x\0\0\0", 14), "application/octet-stream");
     });

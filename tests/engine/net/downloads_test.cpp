@@ -11,7 +11,7 @@
 #include "tests/harness/frame_clock.h"
 #include "tests/harness/hostile_routes.h"
 #include "tests/harness/self_signed_server.h"
-#include "tests/harness/test_pictures.h"
+#include "tools/picture_maker/picture_maker.h"
 
 namespace crane {
 namespace {
@@ -132,7 +132,7 @@ TEST(Downloads, FollowsUpToTheRedirectLimit) {
 
 TEST(Downloads, PicturesArriveDecoded) {
     NetBench b;
-    const std::string jpeg = test::jpeg_bytes(40, 30);
+    const std::string jpeg = picture_maker::jpeg_bytes(40, 30);
     b.server.routes().Get("/p.jpg", [&](const httplib::Request&, httplib::Response& res) { res.set_content(jpeg, "image/jpeg"); });
     b.server.start();
     struct Case {
@@ -159,7 +159,8 @@ TEST(Downloads, PicturesArriveDecoded) {
 }
 
 // Every way a server can fail us: each ends within its limit + 1 s, yields nothing,
-// warns once with the address and the reason, and frames keep coming meanwhile.
+// warns once with the address and the reason, and frames keep coming meanwhile. The two
+// sound pictures among them (a decoder's traps, not broken files) arrive whole instead.
 TEST(Downloads, HostileServersEndWithinTheirLimitsAndYieldNothing) {
     NetBench b;
     test::SilentPort silent;
@@ -170,7 +171,8 @@ TEST(Downloads, HostileServersEndWithinTheirLimitsAndYieldNothing) {
         std::string url;
         DownloadKind kind;
         double limit;  // seconds
-        const char* reason;
+        const char* reason;  // null: a picture of w x h arrives
+        int w = 0, h = 0;
     };
     const std::vector<Case> cases = {
         {"never answers", silent.url("/list.txt"), DownloadKind::text, lim.low_speed_seconds, "too slow"},
@@ -199,6 +201,18 @@ TEST(Downloads, HostileServersEndWithinTheirLimitsAndYieldNothing) {
          lim.picture_timeout_seconds, "claims 100000 x 100000 pixels"},
         {"a truncated PNG", b.server.url("/truncated-png"), DownloadKind::picture, lim.picture_timeout_seconds,
          "does not decode"},
+        {"72 bytes of PNG whose data chunk claims nearly 4 GB", b.server.url("/png-72-bytes"), DownloadKind::picture,
+         lim.picture_timeout_seconds, "does not decode"},
+        {"a PNG data chunk claiming 1 GB", b.server.url("/png-1gb-chunk"), DownloadKind::picture,
+         lim.picture_timeout_seconds, "does not decode"},
+        {"2 MB of PNG data inflating to 2 GB", b.server.url("/png-inflates-2gb"), DownloadKind::picture,
+         lim.picture_timeout_seconds, nullptr, 1024, 1024},
+        {"a PNG whose first data chunk is empty", b.server.url("/png-empty-first-chunk"), DownloadKind::picture,
+         lim.picture_timeout_seconds, nullptr, 64, 32},
+        {"a progressive JPEG of 208,000 empty scans", b.server.url("/jpeg-208000-scans"), DownloadKind::picture,
+         lim.picture_timeout_seconds + lim.max_picture_decode_seconds, "more than 100 scans"},
+        {"JPEG Huffman code counts adding up to 300", b.server.url("/jpeg-huffman-300"), DownloadKind::picture,
+         lim.picture_timeout_seconds, "does not decode"},
         {"a file: address", "file:///etc/hostname", DownloadKind::text, lim.text_timeout_seconds, "not http or https"},
         {"an empty address", "", DownloadKind::text, 0.1, "the address is empty"},
         {"an address with a line break", b.server.url("/ok.txt\nX: y"), DownloadKind::text, 0.1, "control character"},
@@ -212,9 +226,17 @@ TEST(Downloads, HostileServersEndWithinTheirLimitsAndYieldNothing) {
         EXPECT_LT(run.seconds, c.limit + 1.0);
         EXPECT_LT(run.longest_frame, 0.1);  // no frame waits on the network
         EXPECT_GT(run.frames, static_cast<int>(run.seconds * 50));  // frames kept coming
+        EXPECT_TRUE(d->text().empty());
+        if (!c.reason) {
+            EXPECT_EQ(d->state(), DownloadState::succeeded) << d->error();
+            ASSERT_TRUE(d->picture());
+            EXPECT_EQ(d->picture()->width, c.w);
+            EXPECT_EQ(d->picture()->height, c.h);
+            EXPECT_TRUE(b.fw.log().lines().empty());
+            continue;
+        }
         EXPECT_EQ(d->state(), DownloadState::failed);
         EXPECT_NE(d->error().find(c.reason), std::string::npos) << d->error();
-        EXPECT_TRUE(d->text().empty());
         EXPECT_FALSE(d->picture());
         ASSERT_EQ(b.fw.log().lines().size(), 1u);
         const std::string& line = b.fw.log().lines()[0].text;
@@ -252,6 +274,35 @@ TEST(Downloads, ASceneChangeCancelsTheScenesDownloadsAndQuittingCancelsAll) {
     EXPECT_TRUE(kept->text().empty());
 }
 
+// A picture whose decode would run for minutes, in flight through a scene change and
+// then through quitting: neither waits for it, and the worker drops it as it goes.
+TEST(Downloads, NeitherASceneChangeNorQuittingWaitsOnADecode) {
+    NetBench b;
+    DownloadSettings endless = quick_limits();
+    endless.max_picture_scans = 1000000;
+    endless.max_picture_decode_seconds = 600;
+    b.downloads.set_settings(endless);
+    b.server.start();
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "scene change");
+        DownloadRef d = b.downloads.get_picture(b.server.url("/jpeg-208000-scans"));
+        ASSERT_TRUE(run_frames_until(b.fw, [&] { return b.downloads.decoding_a_picture(); }, 5).done);
+        const auto before = std::chrono::steady_clock::now();
+        if (quit)
+            b.fw.world().quit();
+        else
+            ASSERT_TRUE(b.fw.load(R"({"objects": []})", "next"));
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+        EXPECT_LT(took, 1.0);  // generous: the bound is 100 ms
+        EXPECT_EQ(d->state(), DownloadState::cancelled);
+        if (!quit) {
+            const auto dropped = run_frames_until(b.fw, [&] { return b.downloads.transfers_under_way() == 0; }, 1.0);
+            EXPECT_TRUE(dropped.done);
+        }
+        EXPECT_FALSE(b.downloads.decoding_a_picture());
+    }
+}
+
 TEST(Downloads, CancellingOneLeavesTheOthers) {
     NetBench b;
     b.server.start();
@@ -275,6 +326,10 @@ TEST(DownloadSettings, DefaultsAndTheProfilesValues) {
     EXPECT_EQ(d.max_picture_bytes, 2u * 1024 * 1024);
     EXPECT_EQ(d.max_redirects, 5);
     EXPECT_EQ(d.max_picture_side, 2048);
+    EXPECT_EQ(d.max_picture_pixels, 2048u * 2048u);
+    EXPECT_EQ(d.max_picture_decoded_bytes, 16u * 1024 * 1024);
+    EXPECT_EQ(d.max_picture_decode_seconds, 2);
+    EXPECT_EQ(d.max_picture_scans, 100);
 
     LogCapture log;
     GameProfile p;
@@ -282,13 +337,21 @@ TEST(DownloadSettings, DefaultsAndTheProfilesValues) {
     p.package = "com.cranestudio.bridge";
     p.document = std::make_shared<const nlohmann::json>(nlohmann::json::parse(
         R"({"downloads": {"connect_timeout_seconds": 4, "max_text_bytes": 1000, "max_redirects": "many",
-                          "low_speed_seconds": -3}})"));
+                          "low_speed_seconds": -3, "max_picture_scans": 20, "max_picture_decode_seconds": 0.5,
+                          "max_picture_pixels": 0}})"));
     const DownloadSettings s = DownloadSettings::read(p);
     EXPECT_EQ(s.connect_timeout_seconds, 4);
     EXPECT_EQ(s.max_text_bytes, 1000u);
     EXPECT_EQ(s.max_redirects, 5);
     EXPECT_EQ(s.low_speed_seconds, 15);
-    EXPECT_EQ(log.count("the default stays"), 2u);
+    EXPECT_EQ(s.max_picture_scans, 20);
+    EXPECT_EQ(s.max_picture_decode_seconds, 0.5);
+    EXPECT_EQ(s.max_picture_pixels, 2048u * 2048u);
+    const PictureLimits limits = s.picture_limits();
+    EXPECT_EQ(limits.max_scans, 20);
+    EXPECT_EQ(limits.max_seconds, 0.5);
+    EXPECT_EQ(limits.max_side, 2048);
+    EXPECT_EQ(log.count("the default stays"), 3u);
     EXPECT_EQ(s.user_agent, std::string("com.cranestudio.bridge/") + game_version());
 }
 
