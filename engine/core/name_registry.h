@@ -9,6 +9,7 @@
 // A program whose floors declared no names (the engine tested alone) has no vocabulary
 // to check against, so it checks nothing. The engine's own names (the default tag, the
 // main camera's tag) are declared too but do not switch checking on.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -58,7 +59,9 @@ std::string call_site_text(const char* file, int line);
 template <NameKind K>
 class DeclaredName {
 public:
-    explicit DeclaredName(std::string_view text, NameOrigin origin = NameOrigin::game) : text_(text) {
+    // Only a literal: the name is kept as a view of it.
+    template <std::size_t N>
+    explicit DeclaredName(const char (&text)[N], NameOrigin origin = NameOrigin::game) : text_(text, N - 1) {
         NameRegistry::instance().declare(K, text_, origin);
     }
     std::string_view text() const { return text_; }

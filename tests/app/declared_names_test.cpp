@@ -11,6 +11,7 @@
 #include "engine/input/key_bindings.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/test_paths.h"
+#include "yard/container.h"
 #include "yard/yard_names.h"
 
 namespace crane {
@@ -68,6 +69,17 @@ TEST(DeclaredNames, EachUndeclaredNameInASceneIsOneErrorWithItsPlaceAndTheSceneS
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(errors, expected);
     EXPECT_TRUE(fx.world().find_path("Yard/Box")->has_tag("Contaner")) << "kept as written";
+}
+
+TEST(DeclaredNames, AnOptionalChildThatIsDeclaredButAbsentIsNoError) {
+    test::FixtureWorld fx;
+    ASSERT_TRUE(fx.load(R"({"objects": [
+      {"name": "With", "tag": "Container", "components": [{"type": "Container"}], "children": [{"name": "Marker"}]},
+      {"name": "Without", "tag": "Container", "components": [{"type": "Container"}]}]})"));
+    fx.frames(3);
+    EXPECT_EQ(fx.object("With").get_component<Container>()->marker.get(), fx.world().find_path("With/Marker"));
+    EXPECT_EQ(fx.object("Without").get_component<Container>()->marker.get(), nullptr);
+    EXPECT_EQ(errors_naming_undeclared(fx.log()), std::vector<std::string>{});
 }
 
 TEST(DeclaredNames, AxesReadOrWrittenByAnUndeclaredNameAreReportedOncePerCallSite) {
