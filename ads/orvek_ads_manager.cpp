@@ -1,5 +1,6 @@
 #include "ads/orvek_ads_manager.h"
 
+#include "ads/ads_names.h"
 #include "engine/adservice/ad_account.h"
 #include "engine/adservice/ad_service_host.h"
 #include "engine/core/log.h"
@@ -65,10 +66,10 @@ void OrvekAdsManager::on_create() {
 
     if (!world().find_component<ui::EventDispatcher>()) Log::error("It seems that the scene doesn't have EventSystem.");
 
-    SceneObject* canvas = object().find_child("AdCanvas");
+    SceneObject* canvas = object().find_child(ads_names::AdCanvas);
     adCanvasGO = canvas;
-    SceneObject* text = canvas ? canvas->find_child("FakeMessageText") : nullptr;
-    SceneObject* button = canvas ? canvas->find_child("CloseButton") : nullptr;
+    SceneObject* text = canvas ? canvas->find_child(ads_names::FakeMessageText) : nullptr;
+    SceneObject* button = canvas ? canvas->find_child(ads_names::CloseButton) : nullptr;
     fakeAdevertText = text ? text->get_component<ui::Text>() : nullptr;
     fakeAdevertButton = button ? button->get_component<ui::Button>() : nullptr;
     if (!adCanvasGO || !fakeAdevertText || !fakeAdevertButton)

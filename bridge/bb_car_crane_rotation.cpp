@@ -1,5 +1,6 @@
 #include "bridge/bb_car_crane_rotation.h"
 
+#include "bridge/bridge_names.h"
 #include "engine/core/world.h"
 
 namespace crane {
@@ -12,10 +13,10 @@ void BB_CarCraneRotation::on_frame() {
     constexpr Vec3 up{0, 1, 0};
 
     if (Transform* base = BaseOfCrane.get(); refs_.check(*this, base != nullptr, "BaseOfCrane"))
-        base->turn_about(up, axes.get("Horizontal2") * 20.0f * dt, Space::world);
+        base->turn_about(up, axes.get(bridge_names::Horizontal2) * 20.0f * dt, Space::world);
 
     // A negative axis raises the counted angle towards LimitMax; tested before the step.
-    const float v = axes.get("Vertical2");
+    const float v = axes.get(bridge_names::Vertical2);
     if ((v < 0 && CurrentPos < LimitMax) || (v > 0 && CurrentPos > LimitMin)) {
         if (Transform* arm = ArmOfCrane.get(); refs_.check(*this, arm != nullptr, "ArmOfCrane"))
             arm->turn_about(up, -v * 20.0f * dt, Space::self);

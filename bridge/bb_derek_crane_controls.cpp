@@ -1,5 +1,6 @@
 #include "bridge/bb_derek_crane_controls.h"
 
+#include "bridge/bridge_names.h"
 #include "bridge/crane_shift.h"
 #include "engine/core/mesh_renderer.h"
 #include "engine/core/world.h"
@@ -20,7 +21,7 @@ void BB_DerekCraneControls::on_frame() {
     const float dt = static_cast<float>(world().time().delta());
     const InputAxes& axes = world().axes();
 
-    VertHook = axes.get("VerticalHookPosition");
+    VertHook = axes.get(bridge_names::VerticalHookPosition);
     if (SceneObject* hook = Hook.get(); refs_.check(*this, hook != nullptr, "Hook")) {
         Transform& h = hook->transform();
         const float start_y = h.position().y;
@@ -37,7 +38,7 @@ void BB_DerekCraneControls::on_frame() {
     }
 
     // A positive axis drives towards world -x, that is towards x_limit_Min.
-    Moving = axes.get("Moving");
+    Moving = axes.get(bridge_names::Moving);
     const float x = transform().position().x;
     if ((Moving > 0 && x > x_limit_Min) || (Moving < 0 && x < x_limit_Max))
         shift_in_world(transform(), Vec3(-Moving * dt, 0, 0));

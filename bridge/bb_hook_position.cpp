@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "bridge/bridge_names.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -22,7 +23,7 @@ void BB_HookPosition::on_frame() {
     // Hung at last frame's rope length; this frame's change shows next frame.
     transform().set_position(source->position() - Vec3(0, Distance, 0));
 
-    Distance += world().axes().get("VerticalHookPosition") * -5.0f * dt;
+    Distance += world().axes().get(bridge_names::VerticalHookPosition) * -5.0f * dt;
     if (Distance > DistanceLimitMax) Distance = DistanceLimitMax;
     if (Distance < DistanceLimitMin) Distance = DistanceLimitMin;
 

@@ -1,5 +1,6 @@
 #include "bridge/bb_tower_crane_controls.h"
 
+#include "bridge/bridge_names.h"
 #include "bridge/crane_hook_lift.h"
 #include "bridge/crane_shift.h"
 #include "engine/core/world.h"
@@ -25,18 +26,18 @@ void BB_TowerCraneControls::on_frame() {
     SceneObject* hook = Hook.get();
 
     // Tested before the step: the counter may pass a bound by one frame's step.
-    Vert2 = axes.get("Vertical2");
+    Vert2 = axes.get(bridge_names::Vertical2);
     if ((Vert2 > 0 && HookBaseLimit > HookBaseLimit_Min) || (Vert2 < 0 && HookBaseLimit < HookBaseLimit_Max)) {
         if (refs_.check(*this, trolley != nullptr, "HookBase"))
             shift_in_world(trolley->transform(), trolley->transform().rotation() * Vec3(0, -Vert2 * 10.0f * dt, 0));
         HookBaseLimit -= Vert2 * dt;
     }
 
-    Hor2 = axes.get("Horizontal2");
+    Hor2 = axes.get(bridge_names::Horizontal2);
     if (refs_.check(*this, tower != nullptr, "TowerBase"))
         tower->transform().turn_about(world_up, Hor2 * 40.0f * dt, Space::world);
 
-    VertHook = axes.get("VerticalHookPosition");
+    VertHook = axes.get(bridge_names::VerticalHookPosition);
     if (refs_.check(*this, hook != nullptr, "Hook")) {
         Transform& h = hook->transform();
         const float start_y = h.position().y;
@@ -52,7 +53,7 @@ void BB_TowerCraneControls::on_frame() {
         if (y < hook_bottom) shift_in_world(h, world_up * (hook_bottom - y));
     }
 
-    Moving = axes.get("Moving");
+    Moving = axes.get(bridge_names::Moving);
     const float z = transform().position().z;
     if ((Moving > 0 && z < rail_front) || (Moving < 0 && z > rail_back))
         shift_in_world(transform(), Vec3(0, 0, Moving * 10.0f * dt));

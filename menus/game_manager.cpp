@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/image.h"
+#include "menus/menu_names.h"
 
 namespace crane {
 
@@ -96,7 +97,7 @@ void GameManager::Win() {
     SetLevelStar(playerInfo.Star);
     if (playerInfo.LevelEnded < playerInfo.LevelCurrent) playerInfo.LevelEnded = playerInfo.LevelCurrent;
     SceneObject* screen = screenWin.get();
-    SceneObject* image = screen ? screen->find_child("Image") : nullptr;
+    SceneObject* image = screen ? screen->find_child(menu_names::Image) : nullptr;
     if (!image) return;
     if (playerInfo.Star >= static_cast<int>(star.size())) {
         Log::error(where() + ": no star picture for " + std::to_string(playerInfo.Star) + " stars (" +

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_box.h"
+#include "menus/menu_names.h"
 
 namespace crane {
 
@@ -168,8 +169,8 @@ void MenuManager::UpdateStars(int n) {
             continue;
         }
         button->set_active(true);
-        SceneObject* image = button->find_child("Image");
-        SceneObject* text = button->find_child("Text");
+        SceneObject* image = button->find_child(menu_names::Image);
+        SceneObject* text = button->find_child(menu_names::Text);
         if (i > next) {
             show_picture(image, star[4]);
             if (text) text->set_active(false);

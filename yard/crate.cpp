@@ -5,6 +5,7 @@
 #include "engine/physics/collision_box.h"
 #include "engine/physics/physics_body.h"
 #include "yard/hook.h"
+#include "yard/yard_names.h"
 
 namespace crane {
 
@@ -18,10 +19,10 @@ void crate::set_box_enabled(bool on) {
 
 void crate::on_frame() {
     SceneObject* parent = object().parent();
-    if (!parent || parent->name() != "CRAHOOK") return;
-    if (object().has_tag("crate"))
+    if (!parent || parent->name() != yard_names::objects::CraneHook) return;
+    if (object().has_tag(yard_names::tags::Crate))
         transform().set_local_euler_angles(Vec3(90, 0, 180));
-    else if (object().has_tag("container"))
+    else if (object().has_tag(yard_names::tags::CrateContainer))
         transform().set_local_euler_angles(Vec3(0, 90, 270));
     transform().set_position(parent->transform().position());
 }
@@ -32,7 +33,7 @@ void crate::on_trigger_enter(Collider& coll) {
     // crate already hanging there is not picked up anew (that would hold it forever).
     if (object().parent() == &coll.object()) return;
     set_box_enabled(false);
-    if (object().has_tag("container")) {
+    if (object().has_tag(yard_names::tags::CrateContainer)) {
         auto& body = object().get_component<PhysicsBody>() ? *object().get_component<PhysicsBody>()
                                                             : object().add_component<PhysicsBody>();
         body.set_freeze_position({true, true, true});
@@ -45,12 +46,12 @@ void crate::on_trigger_enter(Collider& coll) {
 
 void crate::on_collision_enter(const Collision& collision) {
     const SceneObject* other = collision.other_object();
-    if (!canBePlaced || !other || !other->has_tag("ground") || collision.contacts.empty()) return;
+    if (!canBePlaced || !other || !other->has_tag(yard_names::tags::Ground) || collision.contacts.empty()) return;
     object().set_parent(nullptr);
     const Vec3 contact = collision.contacts.front().point;
-    if (object().has_tag("crate")) {
+    if (object().has_tag(yard_names::tags::Crate)) {
         transform().set_position(contact + Vec3(0, crate_landing_height, 0));
-    } else if (object().has_tag("container")) {
+    } else if (object().has_tag(yard_names::tags::CrateContainer)) {
         transform().set_position(contact + Vec3(0, container_landing_height, 0));
         if (auto* body = object().get_component<PhysicsBody>()) world().destroy(*body);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "yard/yard_names.h"
 
 namespace crane {
 
@@ -27,7 +28,7 @@ void DragRigidbody::HandleInputBegin(const Vec3&) {
 }
 
 Transform* DragRigidbody::AttachJoint(PhysicsBody& rb, const Vec3& attachmentPosition) {
-    SceneObject& anchor = world().create_object("Attachment Point");
+    SceneObject& anchor = world().create_object(yard_names::objects::AttachmentPoint.str());
     anchor.transform().set_position(attachmentPosition);
     anchor.add_component<PhysicsBody>().set_kinematic(true);
     joint = rb.object().get_component<Joint>();

@@ -1,13 +1,14 @@
 #include "yard/drop_place.h"
 
+#include "engine/core/camera.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/core/camera.h"
 #include "engine/physics/collider.h"
 #include "yard/container.h"
 #include "yard/goods_controller.h"
 #include "yard/hook.h"
 #include "yard/main.h"
+#include "yard/yard_names.h"
 
 namespace crane {
 
@@ -40,7 +41,7 @@ void DropPlace::describe(ClassBuilder<DropPlace>& c) {
 void DropPlace::on_create() {
     goods.clear();
     if (!marker)
-        if (SceneObject* m = object().find_child("Marker")) marker = m;
+        if (SceneObject* m = object().find_child(yard_names::objects::Marker)) marker = m;
 }
 
 void DropPlace::on_start() {
@@ -68,9 +69,9 @@ void DropPlace::release_hook() {
 
 void DropPlace::on_trigger_enter(Collider& coll) {
     SceneObject& cargo = coll.object();
-    if (isLoaded || !cargo.has_tag("Container")) return;
+    if (isLoaded || !cargo.has_tag(yard_names::tags::Container)) return;
     if (main) main->bucket_filled = false;
-    cargo.set_tag("ContainerStay");
+    cargo.set_tag(yard_names::tags::ContainerStay);
     if (const int layer = world().layer_index("TerrainForRaycast"); layer >= 0)
         cargo.set_layer(layer);
     else

@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "yard/container.h"
 #include "yard/main.h"
+#include "yard/yard_names.h"
 
 namespace crane {
 
@@ -58,7 +59,7 @@ bool hook::crane_stands_still() const {
 void hook::on_trigger_enter(Collider& coll) {
     SceneObject& other = coll.object();
     Log::info("Hook has triggered with " + other.name());
-    if (!other.has_tag("Container") || !main || main->bucket_filled) return;
+    if (!other.has_tag(yard_names::tags::Container) || !main || main->bucket_filled) return;
     if (!crane_stands_still()) return;
     PhysicsBody* body = coll.attached_body();
     Joint* joint = body ? body->object().get_component_in_children<Joint>() : nullptr;

@@ -12,6 +12,23 @@ void Joystick::Down() { isPressed = true; }
 
 void Joystick::Up() { isPressed = false; }
 
+void Joystick::on_pointer_down(const ui::PointerEvent& e) {
+    if (isPressed && finger_ >= 0) return;  // held by another finger
+    finger_ = e.pointer_id;
+    Down();
+}
+
+void Joystick::on_pointer_up(const ui::PointerEvent& e) {
+    if (finger_ >= 0 && e.pointer_id != finger_) return;
+    finger_ = -1;
+    Up();
+}
+
+void Joystick::on_pointer_drag(const ui::PointerEvent& e) {
+    if (finger_ >= 0 && e.pointer_id != finger_) return;
+    Drag(e);
+}
+
 void Joystick::Drag(const ui::PointerEvent& eventData) {
     const Transform* base = transform().parent();
     const Vec3 centre3 = base ? base->position() : Vec3(0, 0, 0);

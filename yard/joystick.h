@@ -6,7 +6,10 @@
 // so it eases back with the knob instead of dropping to zero.
 //
 // The knob's own pointer events drive it (down: Down, up: Up, drag: Drag); Down and Up
-// are operations too, for scenes that bind them elsewhere. The knob needs a RectBox
+// are operations too, for scenes that bind them elsewhere. The finger that took the knob
+// owns it until that finger lifts: other fingers pressing, dragging or lifting on it are
+// ignored meanwhile. Up from the code (the controls abandoned) releases it whoever
+// holds it; that finger still owns it until it lifts, and another finger may take it. The knob needs a RectBox
 // and a raycast target (an Image) to be pressed.
 #include "engine/core/class_builder.h"
 #include "engine/ui/pointer_listener.h"
@@ -27,9 +30,9 @@ public:
     void Drag(const ui::PointerEvent& eventData);
 
     void on_frame() override;
-    void on_pointer_down(const ui::PointerEvent&) override { Down(); }
-    void on_pointer_up(const ui::PointerEvent&) override { Up(); }
-    void on_pointer_drag(const ui::PointerEvent& e) override { Drag(e); }
+    void on_pointer_down(const ui::PointerEvent& e) override;
+    void on_pointer_up(const ui::PointerEvent& e) override;
+    void on_pointer_drag(const ui::PointerEvent& e) override;
 
     static void describe(ClassBuilder<Joystick>& c) {
         c.field("input", &Joystick::input)
@@ -37,6 +40,9 @@ public:
             .operation("Down", &Joystick::Down)
             .operation("Up", &Joystick::Up);
     }
+
+private:
+    int finger_ = -1;  // the pointer that took the knob, until it lifts
 };
 
 }  // namespace crane

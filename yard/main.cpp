@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/camera.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/core/camera.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/ui_system.h"
@@ -14,6 +14,7 @@
 #include "yard/level_info.h"
 #include "yard/player_data.h"
 #include "yard/terrain_deformer.h"
+#include "yard/yard_names.h"
 
 namespace crane {
 
@@ -277,7 +278,7 @@ void Main::Dig(SceneObject& dig_place) {
     const auto hit = physics->ray_cast(from, Vec3(0, -1, 0));
     if (!hit) return;
     SceneObject* ground = hit->hit_object();
-    if (!ground || !ground->has_tag("terrain")) return;
+    if (!ground || !ground->has_tag(yard_names::tags::Terrain)) return;
     if (!(glm::distance(from, hit->point) < dig_reach) || bucket_filled || !can_dig) return;
     bucket_filled = true;
     can_dig = false;

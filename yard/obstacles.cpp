@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "yard/main.h"
+#include "yard/yard_names.h"
 
 namespace crane {
 
@@ -23,7 +24,7 @@ std::string float_text(float v) {
 
 }  // namespace
 
-bool is_cargo_tag(const SceneObject& object) { return object.has_tag("Container") || object.has_tag("ContainerStay"); }
+bool is_cargo_tag(const SceneObject& object) { return object.has_tag(yard_names::tags::Container) || object.has_tag(yard_names::tags::ContainerStay); }
 
 void Obstacles::on_start() {
     if (!main) main = world().find_component<Main>();

@@ -1,6 +1,7 @@
 #include "yard/telescopic_arm.h"
 
 #include "engine/core/world.h"
+#include "yard/yard_names.h"
 
 namespace crane {
 
@@ -11,7 +12,7 @@ constexpr float dead_zone = 0.1f;
 }
 
 void TelescopicArm::on_frame() {
-    moving = world().axes().get("Moving");
+    moving = world().axes().get(yard_names::axes::Moving);
     // The step is per frame, so a paused game would still slide the arm under a held
     // control; stopped time stops it.
     if (world().time_scale() <= 0) return;

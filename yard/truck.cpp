@@ -9,15 +9,16 @@
 #include "engine/physics/collider.h"
 #include "yard/main.h"
 #include "yard/yard_marker.h"
+#include "yard/yard_names.h"
 
 namespace crane {
 
 CRANE_CLASS(truck)
 
-void truck::on_frame() { update_marker(highlight.get(), transform(), "Digger", warned_); }
+void truck::on_frame() { update_marker(highlight.get(), transform(), yard_names::objects::Digger, warned_); }
 
 void truck::on_trigger_enter(Collider& other) {
-    if (!other.object().has_tag("bucket")) return;
+    if (!other.object().has_tag(yard_names::tags::Bucket)) return;
     Main* main = other.object().get_component_in_parents<Main>();
     if (!main || !main->bucket_filled) return;
     main->bucket_filled = false;

@@ -32,6 +32,7 @@ void AxisSound::apply() {
 
 void AxisSound::describe(ClassBuilder<AxisSound>& c) {
     c.field("axes", &AxisSound::axes)
+        .names(NameKind::axis)
         .field("idle_pitch", &AxisSound::idle_pitch)
         .field("busy_pitch", &AxisSound::busy_pitch)
         .field("idle_volume", &AxisSound::idle_volume)

@@ -39,7 +39,7 @@ Camera* Camera::find_main(const World& world) {
     for (Camera* c : world.find_components<Camera>()) {
         if (!c->is_live()) continue;
         if (c->main_) return c;
-        if (!tagged && c->object().has_tag("MainCamera")) tagged = c;
+        if (!tagged && c->object().has_tag(engine_names::MainCamera)) tagged = c;
     }
     return tagged;
 }

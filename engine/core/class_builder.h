@@ -296,6 +296,13 @@ public:
         return *this;
     }
 
+    // The field just added holds names of that kind (one text or a list of them); a
+    // scene that gives an undeclared one gets an error line naming it.
+    ClassBuilder& names(NameKind kind) {
+        if (!info_.fields.empty()) info_.fields.back().names = kind;
+        return *this;
+    }
+
     // A public member kept out of scenes and out of copies on purpose: runtime state (or
     // a constant of the class). Naming it here tells a reader, and the field-table check
     // over the tree (tests/layout), that leaving it out of the fields is no oversight.

@@ -3,6 +3,7 @@
 // fields (name, how to read, copy and re-point it) and its operations callable by name.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/name_registry.h"
 
 namespace crane {
 
@@ -51,6 +54,9 @@ struct FieldInfo {
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
     std::function<void(Component& dst, const Component& src)> copy;
     std::function<void(Component&, const RemapTable&)> remap;  // empty when the type holds no references
+    // Set for a text (or list of texts) that names axes, tags or objects: the loader
+    // checks each against the declared names.
+    std::optional<NameKind> names;
 };
 
 struct OperationInfo {

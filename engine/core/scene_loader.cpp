@@ -10,6 +10,7 @@
 #include "engine/core/class_builder.h"
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
+#include "engine/core/name_registry.h"
 #include "engine/core/world.h"
 #include "engine/core/world_limit.h"
 
@@ -228,6 +229,9 @@ void SceneLoader::apply_object_keys(SceneObject& o, const nlohmann::json& j, Sco
     if (auto f_tag = j.find("tag"); f_tag != j.end()) {
         if (!(*f_tag).is_string()) fail(place + ".tag", "expected text");
         o.tag_ = (*f_tag).get<std::string>();
+        // The place is spelt out only for a name that needs telling.
+        if (!NameRegistry::instance().accepts(NameKind::tag, o.tag_))
+            check_declared_name(NameKind::tag, o.tag_, place + ".tag");
     }
     if (auto f_layer = j.find("layer"); f_layer != j.end()) {
         const auto& l = (*f_layer);
@@ -289,6 +293,7 @@ void SceneLoader::apply_object_keys(SceneObject& o, const nlohmann::json& j, Sco
                 if (json_deeper_than(*it, max_field_nesting))
                     fail(ctx.place, "the value nests deeper than " + std::to_string(max_field_nesting) + " levels");
                 f->read(*c, *it, ctx);
+                if (f->names) check_declared_names(*f->names, *it, ctx.place);
             }
             if (!in_template) add_map_bytes(c->bytes_on_create(), cplace);
             o.components_.push_back(std::move(c));
@@ -336,6 +341,22 @@ void SceneLoader::check_world_limit(const SceneObject& o, const nlohmann::json& 
             if (f && f->type_name == FieldCodec<Vec3>::name && beyond(*it))
                 refuse(place + ".components[" + std::to_string(i) + "]." + it.key(), "has " + it.key(), *it);
         }
+    }
+}
+
+// Told, not refused: the scene still loads, and the name simply matches nothing.
+void SceneLoader::check_declared_name(NameKind kind, const std::string& name, const std::string& place) const {
+    NameRegistry::instance().check(kind, name, file_ + ": " + place);
+}
+
+void SceneLoader::check_declared_names(NameKind kind, const nlohmann::json& value, const std::string& place) const {
+    // An empty name means "none" to the controls that take one.
+    if (value.is_string()) {
+        const auto& name = value.get_ref<const std::string&>();
+        if (!name.empty() && !NameRegistry::instance().accepts(kind, name)) check_declared_name(kind, name, place);
+    } else if (value.is_array()) {
+        for (std::size_t i = 0; i < value.size(); ++i)
+            check_declared_names(kind, value[i], place + "[" + std::to_string(i) + "]");
     }
 }
 

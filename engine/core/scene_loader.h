@@ -19,6 +19,8 @@
 // in templates count), a field's value max_field_nesting levels; a scene makes at most
 // max_scene_objects objects (templates' own included) and its components' large
 // allocations (terrain maps) take at most max_scene_map_bytes.
+// Tags, and the names in fields that hold axis or object names, are checked against
+// the declared names: an undeclared one is an error line with its place, not a failure.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -27,6 +29,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/name_registry.h"
 #include "engine/core/result.h"
 
 namespace crane {
@@ -67,6 +70,9 @@ private:
     // Refuses an object placed, scaled or sized past the world limit.
     void check_world_limit(const SceneObject& o, const nlohmann::json& j, const std::string& place);
     void add_objects(std::size_t count, const std::string& place);
+    // Undeclared axes, tags and object names are logged with their place; the load goes on.
+    void check_declared_name(NameKind kind, const std::string& name, const std::string& place) const;
+    void check_declared_names(NameKind kind, const nlohmann::json& value, const std::string& place) const;
     void add_map_bytes(std::size_t bytes, const std::string& place);
 
     World& world_;

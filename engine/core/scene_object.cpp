@@ -34,6 +34,16 @@ void SceneObject::set_active(bool on) {
     if (!template_) world_->object_activation_changed(*this);
 }
 
+void SceneObject::set_tag(std::string t, const char* file, int line) {
+    NameRegistry::instance().check_call(NameKind::tag, t, file, line);
+    tag_ = std::move(t);
+}
+
+bool SceneObject::has_tag(std::string_view t, const char* file, int line) const {
+    NameRegistry::instance().check_call(NameKind::tag, t, file, line);
+    return tag_ == t;
+}
+
 SceneObject* SceneObject::find_child(std::string_view n) const {
     for (auto& c : children_)
         if (c->name_ == n) return c.get();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/name_registry.h"
 #include "engine/core/transform.h"
 
 namespace crane {
@@ -21,8 +22,12 @@ public:
     const std::string& name() const { return name_; }
     void set_name(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string t) { tag_ = std::move(t); }
-    bool has_tag(std::string_view t) const { return tag_ == t; }
+    // Tags given as text are checked against the declared ones (once per call site);
+    // declared constants need no check.
+    void set_tag(const TagName& t) { tag_ = t.str(); }
+    void set_tag(std::string t, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+    bool has_tag(const TagName& t) const { return tag_ == t.text(); }
+    bool has_tag(std::string_view t, const char* file = __builtin_FILE(), int line = __builtin_LINE()) const;
     int layer() const { return layer_; }
     void set_layer(int layer);
 

@@ -48,7 +48,7 @@ float HoldButton::axis_after_release() const {
 }
 
 void HoldButton::describe(ClassBuilder<HoldButton>& c) {
-    c.field("axis", &HoldButton::axis).field("value", &HoldButton::value);
+    c.field("axis", &HoldButton::axis).names(NameKind::axis).field("value", &HoldButton::value);
 }
 
 }  // namespace crane

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL_keyboard.h>
 
+#include "engine/core/name_registry.h"
 #include "engine/core/world.h"
 #include "engine/input/hold_button.h"
 #include "engine/input/onscreen_joystick.h"
@@ -72,6 +73,12 @@ std::vector<std::string> KeyBindings::help_lines_for(const World& world) const {
     return help_lines([&](const std::string& axis) {
         return offered.empty() || std::find(offered.begin(), offered.end(), axis) != offered.end();
     });
+}
+
+KeyboardState::KeyboardState(KeyBindings bindings) : bindings_(std::move(bindings)) {
+    for (const auto& a : bindings_.axes)
+        NameRegistry::instance().check(NameKind::axis, a.axis,
+                                       std::string("key binding ") + SDL_GetScancodeName(a.key));
 }
 
 bool KeyboardState::held(SDL_Scancode key) const { return std::find(held_.begin(), held_.end(), key) != held_.end(); }

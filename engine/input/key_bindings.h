@@ -51,7 +51,8 @@ struct KeyBindings {
 // The keys held now and what they write.
 class KeyboardState {
 public:
-    explicit KeyboardState(KeyBindings bindings) : bindings_(std::move(bindings)) {}
+    // Logs each bound axis nobody declared, naming its key.
+    explicit KeyboardState(KeyBindings bindings);
 
     // Returns what happened: nothing bound, an axis written, a button pressed, or a
     // pause key with no button to press (the caller pauses).

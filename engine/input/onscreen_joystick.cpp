@@ -61,7 +61,9 @@ void OnScreenJoystick::release() {
 
 void OnScreenJoystick::describe(ClassBuilder<OnScreenJoystick>& c) {
     c.field("horizontal_axis", &OnScreenJoystick::horizontal_axis)
+        .names(NameKind::axis)
         .field("vertical_axis", &OnScreenJoystick::vertical_axis)
+        .names(NameKind::axis)
         .field("radius", &OnScreenJoystick::radius);
 }
 

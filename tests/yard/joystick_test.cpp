@@ -118,6 +118,49 @@ TEST_F(Stick, ThePointerOnTheKnobHoldsDragsAndReleasesIt) {
     EXPECT_LT(stick().input.x, 0.01f);
 }
 
+// The finger that took the knob keeps it: a second finger pressing, dragging or lifting
+// on the knob changes nothing, and lifting the first releases it.
+TEST_F(Stick, TheFingerThatTookTheKnobOwnsItUntilItLifts) {
+    auto& ui = fx.world().system<ui::UiSystem>();
+    ASSERT_TRUE(ui.pointer_down(1, centre));
+    ui.pointer_drag(1, centre + Vec2(100, 0));
+    ui.pointer_down(2, centre + Vec2(100, 0));
+    EXPECT_TRUE(stick().isPressed);
+    ui.pointer_drag(2, centre + Vec2(0, -100));
+    EXPECT_NEAR(knob_local().x, 100.0f, 1e-3f) << "the second finger does not move it";
+    EXPECT_NEAR(knob_local().y, 0.0f, 1e-3f);
+    ui.pointer_up(2, centre + Vec2(0, -100));
+    EXPECT_TRUE(stick().isPressed) << "the second finger's lift does not release it";
+    fx.frames(3);
+    EXPECT_NEAR(stick().input.x, 100.0f, 1e-3f) << "still held under the first finger";
+    ui.pointer_drag(1, centre + Vec2(50, 0));
+    EXPECT_NEAR(knob_local().x, 50.0f, 1e-3f) << "the first finger still drives it";
+    ui.pointer_up(1, centre + Vec2(50, 0));
+    EXPECT_FALSE(stick().isPressed);
+    fx.frames(30);
+    EXPECT_LT(stick().input.x, 0.01f);
+}
+
+// Abandoned controls release the knob whichever finger holds it; that finger's later
+// lift changes nothing, and a fresh finger can take the knob.
+TEST_F(Stick, UpFromTheCodeReleasesTheKnobUnderAnyFinger) {
+    auto& ui = fx.world().system<ui::UiSystem>();
+    ASSERT_TRUE(ui.pointer_down(4, centre));
+    ui.pointer_drag(4, centre + Vec2(80, 0));
+    stick().Up();
+    EXPECT_FALSE(stick().isPressed);
+    fx.frames(30);
+    EXPECT_LT(stick().input.x, 0.01f) << "eased home though the finger is still down";
+    ASSERT_TRUE(ui.pointer_down(5, centre));
+    EXPECT_TRUE(stick().isPressed);
+    ui.pointer_up(4, centre + Vec2(80, 0));
+    EXPECT_TRUE(stick().isPressed) << "the old finger's lift leaves the new finger's hold";
+    ui.pointer_drag(5, centre + Vec2(-60, 0));
+    EXPECT_NEAR(knob_local().x, -60.0f, 1e-3f);
+    ui.pointer_up(5, centre + Vec2(-60, 0));
+    EXPECT_FALSE(stick().isPressed);
+}
+
 TEST_F(Stick, TheTelescopicControlLogsItsEventsAndWritesNoAxis) {
     const auto& t = *fx.object("UI/Telescope").get_component<TelescopicControl>();
     EXPECT_NEAR(t.m_StartPos.x, 1500.0f, 1e-3f);
