@@ -13,10 +13,10 @@
 #include "engine/core/game_profile.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/button_face.h"
-#include "engine/render/button_icon.h"
+#include "menus/button_icon.h"
 #include "engine/render/game_view.h"
 #include "engine/render/image_file.h"
-#include "engine/render/sprite_stand_in.h"
+#include "menus/sprite_stand_in.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_box.h"
 #include "engine/ui/text.h"
@@ -102,10 +102,10 @@ protected:
             for (std::size_t i = 0; i < o->child_count(); ++i) stack.push_back(o->child(i));
             const auto* image = o->get_component<ui::Image>();
             if (!image) continue;
-            const render::ButtonIcon icon = render::button_icon_for(image->sprite.name);
-            if (icon == render::ButtonIcon::none || icon == render::ButtonIcon::coin || icon == render::ButtonIcon::bridge)
+            const ButtonIcon icon = button_icon_for(image->sprite.name);
+            if (icon == ButtonIcon::none || icon == ButtonIcon::coin || icon == ButtonIcon::bridge)
                 continue;
-            if (render::sprite_stand_in(image->sprite.name).shape != render::SpriteStandIn::Shape::panel) continue;
+            if (sprite_stand_in(image->sprite.name).shape != SpriteStandIn::Shape::panel) continue;
             Captioned c;
             c.path = o->path();
             c.button = o->get_component<ui::RectBox>()->screen_rect();
