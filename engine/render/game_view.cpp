@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/simulated_ad_screen.h"
+#include "engine/ui/key_help.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 
@@ -102,7 +103,7 @@ std::string GameView::key_help() const {
 void GameView::show_key_help() {
     const std::string help = key_help();
     world_.visit_objects([&](SceneObject& o) {
-        if (o.name() != "KeyBindingsText") return;
+        if (!o.get_component<ui::KeyHelp>()) return;
         if (auto* t = o.get_component<ui::Text>(); t && t->text != help) t->set_text(help);
     });
 }

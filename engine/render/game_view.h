@@ -55,7 +55,7 @@ public:
     RenderWindow& window() { return window_; }
     InputRouter& input() { return input_; }
     const FrameStats& last_stats() const { return renderer_.last_stats(); }
-    // The text shown in any Text on an object named "KeyBindingsText" (a pause panel's).
+    // The text shown in the Text of any object that carries a ui::KeyHelp.
     std::string key_help() const;
 
 private:

@@ -22,6 +22,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_box.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/key_help.h"
 #include "engine/ui/text.h"
 #include "tests/engine/render/render_probe.h"
 #include "tests/engine/render/virtual_display_suite.h"
@@ -406,11 +407,15 @@ TEST_F(GameWindowTest, ClicksAndKeysFromSdlReachTheGame) {
     view_->frame();
     EXPECT_EQ(world().time_scale(), 1.0);
 
-    // The key list reaches a pause panel's text.
-    SceneObject& help = world().create_object("KeyBindingsText", world().find_path("Canvas"));
+    // The key list reaches the text the scene marked for it, whatever its name, and no other.
+    SceneObject& help = world().create_object("Keys", world().find_path("Canvas"));
     help.add_component<ui::Text>();
+    help.add_component<ui::KeyHelp>();
+    SceneObject& named = world().create_object("KeyBindingsText", world().find_path("Canvas"));
+    named.add_component<ui::Text>();
     for (int i = 0; i < 31; ++i) view_->frame();
     EXPECT_NE(help.get_component<ui::Text>()->text.find("R: hook up"), std::string::npos);
+    EXPECT_EQ(named.get_component<ui::Text>()->text, "");
 
     push_window(SDL_WINDOWEVENT_CLOSE);
     view_->frame();
