@@ -3,7 +3,7 @@
 #include "app/game_session.h"
 #include "app/script_controls.h"
 #include "engine/core/world.h"
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 
 namespace crane {
 
@@ -26,7 +26,7 @@ public:
 
     bool open(std::string& error) {
         const World& w = session_.world();
-        render::WindowSettings s;
+        host::WindowSettings s;
         s.title = w.profile().name.empty() ? "Crane" : "Crane - " + w.profile().name;
         // Scripts play the same way every time, as fast as they can.
         const bool scripted = !session_.options().script.empty() || !session_.options().autopilot.empty();
@@ -41,12 +41,12 @@ public:
 
 private:
     GameSession& session_;
-    render::GameView view_;
+    host::GameView view_;
 };
 
 }  // namespace
 
-bool display_available() { return render::RenderWindow::display_available(); }
+bool display_available() { return host::RenderWindow::display_available(); }
 
 std::unique_ptr<GameWindow> open_game_window(GameSession& session, std::string& error) {
     auto w = std::make_unique<SdlGameWindow>(session);

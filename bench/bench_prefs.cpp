@@ -24,7 +24,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 #include "engine/render/gl_headers.h"
 #include "tools/virtual_display/xvfb_display.h"
 
@@ -228,8 +228,8 @@ MissionFrames shown_mission_frames(std::string& error) {
             error = "the mission scene did not load";
             return {};
         }
-        crane::render::GameView view(w, assets);
-        crane::render::WindowSettings settings;
+        crane::host::GameView view(w, assets);
+        crane::host::WindowSettings settings;
         settings.vsync = false;
         if (!view.open(settings, true, error)) return {};
         for (int i = 0; i < 40; ++i) view.frame();  // starts, fonts, resting batches

@@ -19,7 +19,7 @@
 #include "engine/core/game_profile.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 #include "engine/render/gl_headers.h"
 #include "engine/render/image_file.h"
 #include "tools/virtual_display/xvfb_display.h"
@@ -133,11 +133,11 @@ std::filesystem::path write_heavy_scene(const std::filesystem::path& dir) {
 // One scene in its own window.
 struct Shown {
     World world;
-    std::unique_ptr<render::GameView> view;
+    std::unique_ptr<host::GameView> view;
 
     bool open(const std::filesystem::path& assets, std::string& error) {
-        view = std::make_unique<render::GameView>(world, assets);
-        render::WindowSettings s;
+        view = std::make_unique<host::GameView>(world, assets);
+        host::WindowSettings s;
         s.vsync = false;
         if (!view->open(s, true, error)) return false;
         for (int i = 0; i < 40; ++i) view->frame();  // starts, fonts, resting batches
@@ -188,7 +188,7 @@ void run_frames(benchmark::State& state, Shown* shown, int quality) {
         state.SkipWithError("no window or no scene");
         return;
     }
-    shown->world.prefs().set_int(render::GameView::graphics_quality_key, quality);
+    shown->world.prefs().set_int(host::GameView::graphics_quality_key, quality);
     for (int i = 0; i < 5; ++i) shown->view->frame();  // textures looked up again, shadows redrawn
     for (auto _ : state) {
         shown->view->frame();

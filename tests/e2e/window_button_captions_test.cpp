@@ -14,7 +14,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/button_face.h"
 #include "menus/button_icon.h"
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 #include "engine/render/image_file.h"
 #include "menus/sprite_stand_in.h"
 #include "engine/ui/image.h"
@@ -61,8 +61,8 @@ protected:
         w.set_profile(std::move(profile.profile));
         w.system<PhysicsWorld>();
         std::string error;
-        view_ = std::make_unique<render::GameView>(w, w.profile().assets_dir);
-        ASSERT_TRUE(view_->open(render::WindowSettings{}, true, error)) << error;
+        view_ = std::make_unique<host::GameView>(w, w.profile().assets_dir);
+        ASSERT_TRUE(view_->open(host::WindowSettings{}, true, error)) << error;
         const LoadResult loaded = w.load_scene_now(scene);
         ASSERT_TRUE(loaded.ok) << loaded.error;
         frames(2);
@@ -151,7 +151,7 @@ protected:
 
     test::XvfbDisplay display_;
     test::FixtureWorld fx_;
-    std::unique_ptr<render::GameView> view_;
+    std::unique_ptr<host::GameView> view_;
 };
 
 TEST_F(WindowButtons, TheYardPlaySceneCaptionsKeepOffTheirPictures) {

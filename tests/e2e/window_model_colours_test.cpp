@@ -17,7 +17,7 @@
 #include "engine/core/mesh_renderer.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera_view.h"
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 #include "engine/render/image_file.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_box.h"
@@ -51,8 +51,8 @@ protected:
         w.set_profile(std::move(profile.profile));
         progress_keys::write_first_run(w.prefs());
         w.system<PhysicsWorld>();
-        view_ = std::make_unique<render::GameView>(w, w.profile().assets_dir);
-        ASSERT_TRUE(view_->open(render::WindowSettings{}, true, error)) << error;
+        view_ = std::make_unique<host::GameView>(w, w.profile().assets_dir);
+        ASSERT_TRUE(view_->open(host::WindowSettings{}, true, error)) << error;
     }
     void TearDown() override { view_.reset(); }
 
@@ -109,7 +109,7 @@ protected:
 
     test::XvfbDisplay display_;
     test::FixtureWorld fx_;
-    std::unique_ptr<render::GameView> view_;
+    std::unique_ptr<host::GameView> view_;
 };
 
 TEST_F(WindowModelColours, MissionShotsShowTheirModelsMaterials) {
@@ -154,7 +154,7 @@ TEST_F(WindowModelColours, MissionShotsShowTheirModelsMaterials) {
 }
 
 // The bridge menu with every bridge open, location `location` picked.
-void open_cards(World& world, render::GameView& view, int location) {
+void open_cards(World& world, host::GameView& view, int location) {
     for (int l = 0; l < 3; ++l)
         for (int b = 0; b < 4; ++b) progress_keys::unlock_bridge(world.prefs(), l, b);
     const LoadResult loaded = world.load_scene_now(0);

@@ -15,7 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/app_identity.h"
 #include "engine/render/camera_view.h"
-#include "engine/render/render_window.h"
+#include "engine/host/render_window.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_lighting.h"
 #include "engine/render/stb_libraries.h"
@@ -88,14 +88,14 @@ bool CardRenderer::open(std::string& error) {
     world_->system<ui::UiSystem>();
 
     const int w = size_.width * size_.supersample, h = size_.height * size_.supersample;
-    window_ = std::make_unique<render::RenderWindow>();
-    render::WindowSettings settings;
+    window_ = std::make_unique<host::RenderWindow>();
+    host::WindowSettings settings;
     settings.title = "Crane cards";
     settings.width = w;
     settings.height = h;
     settings.vsync = false;
     if (!window_->open(settings, error)) return false;
-    const render::PixelSize drawn = window_->drawable_size();
+    const host::PixelSize drawn = window_->drawable_size();
     if (drawn.width < w || drawn.height < h) {
         error = "the window is " + std::to_string(drawn.width) + "x" + std::to_string(drawn.height) + ", not " +
                 std::to_string(w) + "x" + std::to_string(h) + " (is the display big enough?)";

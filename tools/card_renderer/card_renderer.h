@@ -19,8 +19,11 @@ namespace crane {
 class World;
 }
 
-namespace crane::render {
+namespace crane::host {
 class RenderWindow;
+}  // namespace crane::host
+
+namespace crane::render {
 class Renderer;
 }  // namespace crane::render
 
@@ -69,7 +72,7 @@ private:
     std::string game_;
     CardSize size_;
     std::unique_ptr<World> world_;
-    std::unique_ptr<render::RenderWindow> window_;
+    std::unique_ptr<host::RenderWindow> window_;
     std::unique_ptr<render::Renderer> renderer_;
     std::vector<CardJob> jobs_;
     PictureBox bridge_box_;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/render/camera_view.h"
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 #include "engine/render/image_file.h"
 #include "engine/render/loading_panel.h"
 #include "engine/render/renderer.h"
@@ -74,8 +74,8 @@ TEST(LoadingPanel, EachProgressReportShowsTheBarFilledThatFar) {
         reports.push_back({progress, windowed ? render::Renderer::read_pixels(w.screen_width(), w.screen_height())
                                               : RgbaImage{}});
     };
-    auto view = std::make_unique<render::GameView>(w, dir);
-    ASSERT_TRUE(view->open(render::WindowSettings{}, true, error)) << error;
+    auto view = std::make_unique<host::GameView>(w, dir);
+    ASSERT_TRUE(view->open(host::WindowSettings{}, true, error)) << error;
     view->frame();
 
     // The game's way: asked for during a frame, loaded at its end.

@@ -7,7 +7,7 @@
 
 struct SDL_Window;
 
-namespace crane::render {
+namespace crane::host {
 
 struct WindowSettings {
     std::string title = "Crane";
@@ -51,4 +51,4 @@ private:
     bool video_started_ = false;
 };
 
-}  // namespace crane::render
+}  // namespace crane::host

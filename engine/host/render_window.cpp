@@ -1,10 +1,10 @@
-#include "engine/render/render_window.h"
+#include "engine/host/render_window.h"
 
 #include <cstdlib>
 
 #include <SDL2/SDL.h>
 
-namespace crane::render {
+namespace crane::host {
 
 bool RenderWindow::display_available() {
     const char* x = std::getenv("DISPLAY");
@@ -78,4 +78,4 @@ bool RenderWindow::fullscreen() const {
 
 void RenderWindow::toggle_fullscreen() { SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP); }
 
-}  // namespace crane::render
+}  // namespace crane::host

@@ -13,7 +13,7 @@
 #include "engine/render/terrain_look.h"
 #include "engine/render/batch_planner.h"
 #include "engine/render/camera_view.h"
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 #include "engine/render/image_file.h"
 #include "engine/render/scene_lighting.h"
 #include "engine/render/ui_renderer.h"
@@ -81,9 +81,9 @@ protected:
         ASSERT_TRUE(render::write_png(textures / "Checker.png", img, why)) << why;
 
         ASSERT_TRUE(fx_.load(fixture_scene()));
-        view_ = std::make_unique<render::GameView>(world(), std::filesystem::path(dir_) / "assets");
+        view_ = std::make_unique<host::GameView>(world(), std::filesystem::path(dir_) / "assets");
         std::string error;
-        ASSERT_TRUE(view_->open(render::WindowSettings{}, true, error)) << error;
+        ASSERT_TRUE(view_->open(host::WindowSettings{}, true, error)) << error;
         view_->frame();
         probe_ = world().find_path("Probe")->get_component<RenderTestProbe>();
     }
@@ -152,7 +152,7 @@ protected:
 
     std::string dir_;
     test::FixtureWorld fx_;
-    std::unique_ptr<render::GameView> view_;
+    std::unique_ptr<host::GameView> view_;
     RenderTestProbe* probe_ = nullptr;
 };
 
@@ -251,7 +251,7 @@ TEST_F(GameWindowTest, TheLowGraphicsQualityDrawsPlainColours) {
         return std::pair<float, float>(hi - lo, sum / static_cast<float>(n));
     };
     const auto [high_spread, high_mean] = spread_and_mean(screenshot());
-    world().prefs().set_int(render::GameView::graphics_quality_key, 0);
+    world().prefs().set_int(host::GameView::graphics_quality_key, 0);
     view_->frame();
     const auto [low_spread, low_mean] = spread_and_mean(screenshot());
     EXPECT_GT(high_spread, 12.0f) << "the grass pattern";

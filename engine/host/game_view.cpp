@@ -1,4 +1,4 @@
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 
 #include <SDL2/SDL.h>
 
@@ -11,12 +11,12 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/render/simulated_ad_screen.h"
+#include "engine/host/simulated_ad_screen.h"
 #include "engine/ui/key_help.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 
-namespace crane::render {
+namespace crane::host {
 
 GameView::GameView(World& world, std::filesystem::path assets_dir, KeyBindings bindings)
     : world_(world), renderer_(assets_dir), input_(world, std::move(bindings)) {
@@ -111,7 +111,7 @@ void GameView::show_key_help() {
 bool GameView::screenshot(const std::filesystem::path& file, std::string& why) {
     draw();
     const PixelSize d = window_.drawable_size();
-    return write_png(file, Renderer::read_pixels(d.width, d.height), why);
+    return render::write_png(file, render::Renderer::read_pixels(d.width, d.height), why);
 }
 
-}  // namespace crane::render
+}  // namespace crane::host

@@ -20,15 +20,15 @@
 #include <string>
 #include <string_view>
 
-#include "engine/render/window_input.h"
-#include "engine/render/render_window.h"
+#include "engine/host/window_input.h"
+#include "engine/host/render_window.h"
 #include "engine/render/renderer.h"
 
 namespace crane {
 class World;
 }
 
-namespace crane::render {
+namespace crane::host {
 
 class GameView {
 public:
@@ -54,7 +54,7 @@ public:
 
     RenderWindow& window() { return window_; }
     InputRouter& input() { return input_; }
-    const FrameStats& last_stats() const { return renderer_.last_stats(); }
+    const render::FrameStats& last_stats() const { return renderer_.last_stats(); }
     // The text shown in the Text of any object that carries a ui::KeyHelp.
     std::string key_help() const;
 
@@ -65,7 +65,7 @@ private:
 
     World& world_;
     RenderWindow window_;
-    Renderer renderer_;
+    render::Renderer renderer_;
     InputRouter input_;
     bool fixed_step_ = true;
     uint64_t last_ticks_ = 0;
@@ -75,4 +75,4 @@ private:
     bool ad_was_up_ = false;
 };
 
-}  // namespace crane::render
+}  // namespace crane::host
