@@ -140,10 +140,10 @@ int GameSession::run() {
 
     std::unique_ptr<GameWindow> window;
     if (windowed) {
-        std::string why;
-        window = open_game_window(*this, why);
-        if (!window) {
-            Log::warning("No window (" + why + "): running headless");
+        GameWindowResult opened = open_game_window(*this);
+        window = std::move(opened.window);
+        if (!opened) {
+            Log::warning("No window (" + opened.error + "): running headless");
             options_.headless = true;
         }
     }

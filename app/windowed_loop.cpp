@@ -24,7 +24,7 @@ public:
         session_.set_frame_driver(nullptr);
     }
 
-    bool open(std::string& error) {
+    Result open() {
         const World& w = session_.world();
         host::WindowSettings s;
         s.title = w.profile().name.empty() ? "Crane" : "Crane - " + w.profile().name;
@@ -33,10 +33,14 @@ public:
         s.vsync = !scripted;
         // Nobody is there to close an advertisement for the autopilot.
         view_.set_ad_overlay(session_.options().autopilot.empty());
-        if (!view_.open(s, scripted, error)) return false;
+        if (Result r = view_.open(s, scripted); !r) return r;
         session_.set_frame_driver([this] { view_.frame(); });
-        set_screenshot_taker([this](const std::string& file, std::string& why) { return view_.screenshot(file, why); });
-        return true;
+        set_screenshot_taker([this](const std::string& file, std::string& why) {
+            const Result shot = view_.screenshot(file);
+            why = shot.error;
+            return shot.ok;
+        });
+        return Result::success();
     }
 
 private:
@@ -48,10 +52,12 @@ private:
 
 bool display_available() { return host::RenderWindow::display_available(); }
 
-std::unique_ptr<GameWindow> open_game_window(GameSession& session, std::string& error) {
+GameWindowResult open_game_window(GameSession& session) {
     auto w = std::make_unique<SdlGameWindow>(session);
-    if (!w->open(error)) return nullptr;
-    return w;
+    GameWindowResult opened;
+    static_cast<Result&>(opened) = w->open();
+    if (opened) opened.window = std::move(w);
+    return opened;
 }
 
 }  // namespace crane

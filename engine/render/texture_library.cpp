@@ -74,12 +74,12 @@ const TextureInfo& TextureLibrary::find(std::unordered_map<std::string, TextureI
         for (const auto& file : places) {
             std::error_code ec;
             if (!std::filesystem::is_regular_file(file, ec)) continue;
-            std::string error;
-            auto img = read_image(file, error);
-            if (!img) {
-                Log::warning("Texture " + name + ": " + error + "; showing its colour instead");
+            const ImageResult read = read_image(file);
+            if (!read) {
+                Log::warning("Texture " + name + ": " + read.error + "; showing its colour instead");
                 break;
             }
+            const RgbaImage* img = &read.image;
             info.texture = upload(img->pixels.data(), img->width, img->height, !sprite, !sprite);
             info.tint = Vec4(1, 1, 1, 1);
             info.has_image = true;

@@ -70,8 +70,8 @@ UiRenderer::~UiRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool UiRenderer::init(std::string& error) {
-    if (!program_.build(ui_vertex, ui_fragment, error)) return false;
+Result UiRenderer::init() {
+    if (Result r = program_.build(ui_vertex, ui_fragment); !r) return r;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -83,14 +83,13 @@ bool UiRenderer::init(std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, colour)));
     glBindVertexArray(0);
-    return true;
+    return Result::success();
 }
 
 const UiRenderer::AtlasTexture* UiRenderer::atlas_for(int pixel_size) {
     if (!font_tried_) {
         font_tried_ = true;
-        std::string error;
-        if (!font_.load(default_font_file, error)) Log::warning("UI: no font, texts are not drawn (" + error + ")");
+        if (const Result r = font_.load(default_font_file); !r) Log::warning("UI: no font, texts are not drawn (" + r.error + ")");
     }
     if (!font_.loaded()) return nullptr;
     pixel_size = std::clamp(pixel_size, 6, FontAtlas::largest_size);

@@ -44,7 +44,8 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    bool init(std::string& error);
+    // Fails with the reason when the shader does not build here.
+    Result init();
     void draw(const World& world, int width, int height, FrameStats& stats);
     // The loading panel alone (loading_panel.h): its bar filled to progress, a label above.
     void draw_loading(int width, int height, float progress, const std::string& label, FrameStats& stats);

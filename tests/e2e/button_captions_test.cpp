@@ -40,8 +40,7 @@ class ButtonCaptions : public ::testing::TestWithParam<const char*> {
 protected:
     static void SetUpTestSuite() {
         face_ = std::make_unique<render::FontFace>();
-        std::string error;
-        if (!face_->load(render::default_font_file, error)) {
+        if (!face_->load(render::default_font_file)) {
             face_.reset();
             return;
         }

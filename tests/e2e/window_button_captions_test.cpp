@@ -49,7 +49,8 @@ protected:
         if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
         test::use_software_rendering();
         std::string error;
-        ASSERT_TRUE(display_.start(error)) << error;
+        const Result started = display_.start();
+        ASSERT_TRUE(started) << started.error;
     }
     void TearDown() override { view_.reset(); }
     World& world() { return fx_.world(); }
@@ -62,7 +63,8 @@ protected:
         w.system<PhysicsWorld>();
         std::string error;
         view_ = std::make_unique<host::GameView>(w, w.profile().assets_dir);
-        ASSERT_TRUE(view_->open(host::WindowSettings{}, true, error)) << error;
+        const Result opened = view_->open(host::WindowSettings{}, true);
+        ASSERT_TRUE(opened) << opened.error;
         const LoadResult loaded = w.load_scene_now(scene);
         ASSERT_TRUE(loaded.ok) << loaded.error;
         frames(2);

@@ -63,7 +63,8 @@ protected:
         if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
         test::use_software_rendering();
         std::string error;
-        ASSERT_TRUE(display_.start(error)) << error;
+        const Result started = display_.start();
+        ASSERT_TRUE(started) << started.error;
 
         auto profile = load_game_profile("bridge", test::source_dir() / "assets");
         ASSERT_TRUE(profile.ok) << profile.error;
@@ -75,7 +76,8 @@ protected:
         w.system<PhysicsWorld>();
 
         view_ = std::make_unique<host::GameView>(w, w.profile().assets_dir);
-        ASSERT_TRUE(view_->open(host::WindowSettings{}, true, error)) << error;
+        const Result opened = view_->open(host::WindowSettings{}, true);
+        ASSERT_TRUE(opened) << opened.error;
         const LoadResult loaded = w.load_scene_now(1);
         ASSERT_TRUE(loaded.ok) << loaded.error;
         ASSERT_EQ(w.scene_name(), "bridge_base");

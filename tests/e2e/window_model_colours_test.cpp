@@ -44,7 +44,8 @@ protected:
         if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
         test::use_software_rendering();
         std::string error;
-        ASSERT_TRUE(display_.start(error)) << error;
+        const Result started = display_.start();
+        ASSERT_TRUE(started) << started.error;
         auto profile = load_game_profile("bridge", test::source_dir() / "assets");
         ASSERT_TRUE(profile.ok) << profile.error;
         World& w = fx_.world();
@@ -52,7 +53,8 @@ protected:
         progress_keys::write_first_run(w.prefs());
         w.system<PhysicsWorld>();
         view_ = std::make_unique<host::GameView>(w, w.profile().assets_dir);
-        ASSERT_TRUE(view_->open(host::WindowSettings{}, true, error)) << error;
+        const Result opened = view_->open(host::WindowSettings{}, true);
+        ASSERT_TRUE(opened) << opened.error;
     }
     void TearDown() override { view_.reset(); }
 
@@ -183,9 +185,8 @@ TEST_F(WindowModelColours, TheMenuDrawsEveryCardsPicture) {
         for (std::size_t b = 0; b < pictures.size(); ++b) {
             SCOPED_TRACE(pictures[b].name);
             const auto file = test::source_dir() / "assets" / "sprites" / (pictures[b].name + ".png");
-            std::string why;
-            const auto png = render::read_image(file, why);
-            ASSERT_TRUE(png.has_value()) << why;
+            const auto png = render::read_image(file);
+            ASSERT_TRUE(png) << png.error;
 
             SceneObject* look = world().find_path(card_look(static_cast<int>(b)));
             ASSERT_TRUE(look && look->active_in_hierarchy());
@@ -199,12 +200,12 @@ TEST_F(WindowModelColours, TheMenuDrawsEveryCardsPicture) {
                     Vec3 seen;
                     const Vec2 at(r.min.x + (r.max.x - r.min.x) * u, r.min.y + (r.max.y - r.min.y) * v);
                     ASSERT_TRUE(pixel(shot, at, seen));
-                    const int px = static_cast<int>(u * static_cast<float>(png->width));
-                    const int py = static_cast<int>((1.0f - v) * static_cast<float>(png->height));
+                    const int px = static_cast<int>(u * static_cast<float>(png.image.width));
+                    const int py = static_cast<int>((1.0f - v) * static_cast<float>(png.image.height));
                     Vec3 want(0.0f);
                     for (int dy = -1; dy <= 1; ++dy)
                         for (int dx = -1; dx <= 1; ++dx) {
-                            const uint8_t* p = png->at(px + dx, py + dy);
+                            const uint8_t* p = png.image.at(px + dx, py + dy);
                             want += Vec3(p[0], p[1], p[2]) / 9.0f;
                         }
                     const Vec3 d = glm::abs(seen - want);

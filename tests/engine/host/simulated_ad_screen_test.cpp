@@ -51,7 +51,8 @@ protected:
         ASSERT_TRUE(fx_.load(game_scene()));
         view_ = std::make_unique<host::GameView>(world(), dir_);
         std::string error;
-        ASSERT_TRUE(view_->open(host::WindowSettings{}, true, error)) << error;
+        const Result opened = view_->open(host::WindowSettings{}, true);
+        ASSERT_TRUE(opened) << opened.error;
         ads_ = world().system<AdServiceHost>().simulated();
         ASSERT_NE(ads_, nullptr);
         for (AdEventKind k : {AdEventKind::interstitial_hidden, AdEventKind::rewarded_hidden,
@@ -88,11 +89,11 @@ protected:
     }
 
     RgbaImage screenshot() {
-        std::string why;
-        EXPECT_TRUE(view_->screenshot(dir_ + "/shot.png", why)) << why;
-        auto img = render::read_image(dir_ + "/shot.png", why);
-        EXPECT_TRUE(img.has_value()) << why;
-        return img ? *img : RgbaImage{};
+        const Result shot = view_->screenshot(dir_ + "/shot.png");
+        EXPECT_TRUE(shot) << shot.error;
+        auto img = render::read_image(dir_ + "/shot.png");
+        EXPECT_TRUE(img) << img.error;
+        return img ? img.image : RgbaImage{};
     }
 
     static Vec3 pixel(const RgbaImage& img, Vec2 screen) {

@@ -77,13 +77,14 @@ protected:
                 const bool white = ((x / 4) + (y / 4)) % 2 == 1;
                 img.pixels.insert(img.pixels.end(), {255, static_cast<uint8_t>(white ? 255 : 0), 255, 255});
             }
-        std::string why;
-        ASSERT_TRUE(render::write_png(textures / "Checker.png", img, why)) << why;
+        const Result written = render::write_png(textures / "Checker.png", img);
+        ASSERT_TRUE(written) << written.error;
 
         ASSERT_TRUE(fx_.load(fixture_scene()));
         view_ = std::make_unique<host::GameView>(world(), std::filesystem::path(dir_) / "assets");
         std::string error;
-        ASSERT_TRUE(view_->open(host::WindowSettings{}, true, error)) << error;
+        const Result opened = view_->open(host::WindowSettings{}, true);
+        ASSERT_TRUE(opened) << opened.error;
         view_->frame();
         probe_ = world().find_path("Probe")->get_component<RenderTestProbe>();
     }
@@ -94,11 +95,11 @@ protected:
 
     render::RgbaImage screenshot() {
         const std::string file = dir_ + "/shot.png";
-        std::string why;
-        EXPECT_TRUE(view_->screenshot(file, why)) << why;
-        auto img = render::read_image(file, why);
-        EXPECT_TRUE(img.has_value()) << why;
-        return img ? *img : render::RgbaImage{};
+        const Result shot = view_->screenshot(file);
+        EXPECT_TRUE(shot) << shot.error;
+        auto img = render::read_image(file);
+        EXPECT_TRUE(img) << img.error;
+        return img ? img.image : render::RgbaImage{};
     }
 
     // The pixel at engine screen coordinates (origin bottom-left).
@@ -442,9 +443,9 @@ TEST_F(GameWindowTest, ResizingKeepsTheUiAnchoredAndTheSceneInView) {
 }
 
 TEST_F(GameWindowTest, ScreenshotFailsCleanlyOnABadPath) {
-    std::string why;
-    EXPECT_FALSE(view_->screenshot(dir_ + "/no/such/folder/shot.png", why));
-    EXPECT_NE(why.find("no/such/folder"), std::string::npos) << why;
+    const Result shot = view_->screenshot(dir_ + "/no/such/folder/shot.png");
+    EXPECT_FALSE(shot);
+    EXPECT_NE(shot.error.find("no/such/folder"), std::string::npos) << shot.error;
 }
 
 // The whole program in a window: a script's screenshot, and --screenshot at the end.
@@ -461,13 +462,12 @@ TEST_F(GameWindowTest, TheGameTakesScreenshots) {
                                     "--script", script, "--screenshot", dir_ + "/last.png"});
     ASSERT_EQ(r.status, 0) << r.output;
     for (const char* name : {"/scripted.png", "/last.png"}) {
-        std::string why;
-        auto img = render::read_image(dir_ + name, why);
-        ASSERT_TRUE(img.has_value()) << why;
-        EXPECT_EQ(img->width, 1280);
-        EXPECT_EQ(img->height, 720);
+        auto img = render::read_image(dir_ + name);
+        ASSERT_TRUE(img) << img.error;
+        EXPECT_EQ(img.image.width, 1280);
+        EXPECT_EQ(img.image.height, 720);
         // The red box, straight ahead of the camera a little below the middle.
-        const uint8_t* p = img->at(640, 400);
+        const uint8_t* p = img.image.at(640, 400);
         EXPECT_TRUE(reddish(Vec3(p[0], p[1], p[2]))) << name;
     }
 }

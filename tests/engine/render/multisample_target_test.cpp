@@ -22,7 +22,8 @@ protected:
         if (!display_ready()) return;
         view_ = std::make_unique<host::GameView>(fx_.world(), ".");
         std::string error;
-        ASSERT_TRUE(view_->open(host::WindowSettings{}, true, error)) << error;
+        const Result opened = view_->open(host::WindowSettings{}, true);
+        ASSERT_TRUE(opened) << opened.error;
     }
     void TearDown() override { view_.reset(); }
 
