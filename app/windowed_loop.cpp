@@ -35,11 +35,7 @@ public:
         view_.set_ad_overlay(session_.options().autopilot.empty());
         if (Result r = view_.open(s, scripted); !r) return r;
         session_.set_frame_driver([this] { view_.frame(); });
-        set_screenshot_taker([this](const std::string& file, std::string& why) {
-            const Result shot = view_.screenshot(file);
-            why = shot.error;
-            return shot.ok;
-        });
+        set_screenshot_taker([this](const std::string& file) { return view_.screenshot(file); });
         return Result::success();
     }
 
