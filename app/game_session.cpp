@@ -140,10 +140,10 @@ int GameSession::run() {
 
     std::unique_ptr<GameWindow> window;
     if (windowed) {
-        std::string why;
-        window = open_game_window(*this, why);
-        if (!window) {
-            Log::warning("No window (" + why + "): running headless");
+        GameWindowResult opened = open_game_window(*this);
+        window = std::move(opened.window);
+        if (!opened) {
+            Log::warning("No window (" + opened.error + "): running headless");
             options_.headless = true;
         }
     }
@@ -164,9 +164,8 @@ int GameSession::run() {
         for (long long i = 0; (limit < 0 || i < limit) && !world_->quit_requested(); ++i) frame();
     }
     if (!options_.screenshot.empty()) {
-        std::string why;
-        if (!script_screenshot(options_.screenshot, why)) {
-            Log::error("Screenshot " + options_.screenshot + " not written: " + why);
+        if (const Result shot = script_screenshot(options_.screenshot); !shot) {
+            Log::error("Screenshot " + options_.screenshot + " not written: " + shot.error);
             if (status == 0) status = 1;
         }
     }
@@ -220,23 +219,20 @@ int GameSession::execute(const ScriptCommand& c, const std::string& file) {
         // For what may or may not be up (an advertisement the play clock lets through).
         SceneObject* o = world_->find_path(w[1]);
         if (!o || !o->active_in_hierarchy()) return 0;
-        std::string why;
-        if (!script_press(*world_, *o, why)) return fail_expectation(c, file, why);
+        if (const Result pressed = script_press(*world_, *o); !pressed) return fail_expectation(c, file, pressed.error);
         return 0;
     }
     if (cmd == "press" || cmd == "tap") {
         SceneObject* o = world_->find_path(w[1]);
         if (!o) return fail_expectation(c, file, "no object at " + w[1]);
-        std::string why;
-        const bool done = cmd == "press" ? script_press(*world_, *o, why) : script_tap(*world_, *o, why);
-        if (!done) return fail_expectation(c, file, why);
+        const Result done = cmd == "press" ? script_press(*world_, *o) : script_tap(*world_, *o);
+        if (!done) return fail_expectation(c, file, done.error);
         return 0;
     }
     if (cmd == "pointer") {
-        std::string why;
         float x = 0, y = 0;
         if (!parse_script_float(w[2], x) || !parse_script_float(w[3], y)) return bad("bad pointer position");
-        if (!script_pointer(*world_, w[1], Vec2(x, y), why)) return bad(why);
+        if (const Result moved = script_pointer(*world_, w[1], Vec2(x, y)); !moved) return bad(moved.error);
         return 0;
     }
     if (cmd == "pref") {
@@ -269,8 +265,7 @@ int GameSession::execute(const ScriptCommand& c, const std::string& file) {
 #endif
     }
     if (cmd == "screenshot") {
-        std::string why;
-        if (!script_screenshot(w[1], why)) return fail_expectation(c, file, why);
+        if (const Result shot = script_screenshot(w[1]); !shot) return fail_expectation(c, file, shot.error);
         return 0;
     }
     if (cmd == "quit") {

@@ -15,32 +15,24 @@ ScreenshotTaker& screenshot_taker() {
 
 void set_screenshot_taker(ScreenshotTaker taker) { screenshot_taker() = std::move(taker); }
 
-bool script_screenshot(const std::string& file, std::string& why) {
-    if (!screenshot_taker()) {
-        why = "screenshots need a window (this run has none)";
-        return false;
-    }
-    return screenshot_taker()(file, why);
+Result script_screenshot(const std::string& file) {
+    if (!screenshot_taker()) return Result::failure("screenshots need a window (this run has none)");
+    return screenshot_taker()(file);
 }
 
 void install_script_controls(World& world) { world.system<ui::UiSystem>(); }
 
-bool script_press(World& world, SceneObject& button, std::string& why) {
-    auto r = world.system<ui::UiSystem>().press_button(button);
-    if (!r.ok) why = r.error;
-    return r.ok;
+Result script_press(World& world, SceneObject& button) {
+    return world.system<ui::UiSystem>().press_button(button);
 }
 
-bool script_tap(World& world, SceneObject& target, std::string& why) {
-    if (!target.active_in_hierarchy()) {
-        why = target.path() + " is inactive";
-        return false;
-    }
+Result script_tap(World& world, SceneObject& target) {
+    if (!target.active_in_hierarchy()) return Result::failure(target.path() + " is inactive");
     world.system<PhysicsWorld>().press_object(target);
-    return true;
+    return Result::success();
 }
 
-bool script_pointer(World& world, const std::string& phase, Vec2 position, std::string& why) {
+Result script_pointer(World& world, const std::string& phase, Vec2 position) {
     auto& ui = world.system<ui::UiSystem>();
     if (phase == "down")
         ui.pointer_down(0, position);
@@ -48,11 +40,9 @@ bool script_pointer(World& world, const std::string& phase, Vec2 position, std::
         ui.pointer_drag(0, position);
     else if (phase == "up")
         ui.pointer_up(0, position);
-    else {
-        why = "unknown pointer phase \"" + phase + "\"";
-        return false;
-    }
-    return true;
+    else
+        return Result::failure("unknown pointer phase \"" + phase + "\"");
+    return Result::success();
 }
 
 }  // namespace crane

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/core/result.h"
 
 #include <functional>
 
@@ -14,15 +15,15 @@ class SceneObject;
 // Sets up the input subsystems a script drives.
 void install_script_controls(World& world);
 // A click on the button at that object.
-bool script_press(World& world, SceneObject& button, std::string& why);
+Result script_press(World& world, SceneObject& button);
 // A pointer press on that object's collider.
-bool script_tap(World& world, SceneObject& target, std::string& why);
+Result script_tap(World& world, SceneObject& target);
 // phase: down, drag or up; screen pixels, origin bottom-left.
-bool script_pointer(World& world, const std::string& phase, Vec2 position, std::string& why);
+Result script_pointer(World& world, const std::string& phase, Vec2 position);
 
 // Writes a PNG of the window; the windowed loop installs it. Without one, screenshots fail.
-using ScreenshotTaker = std::function<bool(const std::string& file, std::string& why)>;
+using ScreenshotTaker = std::function<Result(const std::string& file)>;
 void set_screenshot_taker(ScreenshotTaker taker);
-bool script_screenshot(const std::string& file, std::string& why);
+Result script_screenshot(const std::string& file);
 
 }  // namespace crane

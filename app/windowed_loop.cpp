@@ -3,7 +3,7 @@
 #include "app/game_session.h"
 #include "app/script_controls.h"
 #include "engine/core/world.h"
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 
 namespace crane {
 
@@ -24,34 +24,36 @@ public:
         session_.set_frame_driver(nullptr);
     }
 
-    bool open(std::string& error) {
+    Result open() {
         const World& w = session_.world();
-        render::WindowSettings s;
+        host::WindowSettings s;
         s.title = w.profile().name.empty() ? "Crane" : "Crane - " + w.profile().name;
         // Scripts play the same way every time, as fast as they can.
         const bool scripted = !session_.options().script.empty() || !session_.options().autopilot.empty();
         s.vsync = !scripted;
         // Nobody is there to close an advertisement for the autopilot.
         view_.set_ad_overlay(session_.options().autopilot.empty());
-        if (!view_.open(s, scripted, error)) return false;
+        if (Result r = view_.open(s, scripted); !r) return r;
         session_.set_frame_driver([this] { view_.frame(); });
-        set_screenshot_taker([this](const std::string& file, std::string& why) { return view_.screenshot(file, why); });
-        return true;
+        set_screenshot_taker([this](const std::string& file) { return view_.screenshot(file); });
+        return Result::success();
     }
 
 private:
     GameSession& session_;
-    render::GameView view_;
+    host::GameView view_;
 };
 
 }  // namespace
 
-bool display_available() { return render::RenderWindow::display_available(); }
+bool display_available() { return host::RenderWindow::display_available(); }
 
-std::unique_ptr<GameWindow> open_game_window(GameSession& session, std::string& error) {
+GameWindowResult open_game_window(GameSession& session) {
     auto w = std::make_unique<SdlGameWindow>(session);
-    if (!w->open(error)) return nullptr;
-    return w;
+    GameWindowResult opened;
+    static_cast<Result&>(opened) = w->open();
+    if (opened) opened.window = std::move(w);
+    return opened;
 }
 
 }  // namespace crane

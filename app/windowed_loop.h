@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/result.h"
+
 namespace crane {
 
 class GameSession;
@@ -17,8 +19,12 @@ public:
     virtual ~GameWindow() = default;
 };
 
-// Opens the window and takes over the session's frames; nullptr with error set when it
+struct GameWindowResult : Result {
+    std::unique_ptr<GameWindow> window;  // set when ok
+};
+
+// Opens the window and takes over the session's frames; fails with the reason when it
 // cannot (the session then runs headless).
-std::unique_ptr<GameWindow> open_game_window(GameSession& session, std::string& error);
+GameWindowResult open_game_window(GameSession& session);
 
 }  // namespace crane

@@ -24,7 +24,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 #include "engine/render/gl_headers.h"
 #include "tools/virtual_display/xvfb_display.h"
 
@@ -211,7 +211,10 @@ MissionFrames headless_mission_frames() {
 // the frame a player waits for.
 MissionFrames shown_mission_frames(std::string& error) {
     crane::test::XvfbDisplay display;
-    if (!display.start(error)) return {};
+    if (const crane::Result started = display.start(); !started) {
+        error = started.error;
+        return {};
+    }
     ScratchFolder folder;
     const fs::path assets = fs::path(CRANE_SOURCE_DIR) / "assets";
     auto prof = crane::load_game_profile("bridge", assets);
@@ -228,10 +231,13 @@ MissionFrames shown_mission_frames(std::string& error) {
             error = "the mission scene did not load";
             return {};
         }
-        crane::render::GameView view(w, assets);
-        crane::render::WindowSettings settings;
+        crane::host::GameView view(w, assets);
+        crane::host::WindowSettings settings;
         settings.vsync = false;
-        if (!view.open(settings, true, error)) return {};
+        if (const crane::Result opened = view.open(settings, true); !opened) {
+            error = opened.error;
+            return {};
+        }
         for (int i = 0; i < 40; ++i) view.frame();  // starts, fonts, resting batches
         out = time_frames(
             w,

@@ -19,7 +19,7 @@
 #include "engine/core/game_profile.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 #include "engine/render/gl_headers.h"
 #include "engine/render/image_file.h"
 #include "tools/virtual_display/xvfb_display.h"
@@ -123,8 +123,8 @@ std::filesystem::path write_heavy_scene(const std::filesystem::path& dir) {
             const auto grain = static_cast<uint8_t>(120 + 40 * ((x * 7 + y / 3) % 9) / 9);
             wood.pixels.insert(wood.pixels.end(), {grain, static_cast<uint8_t>(grain * 3 / 4), static_cast<uint8_t>(grain / 2), 255});
         }
-    std::string why;
-    render::write_png(dir / "textures" / "Wood.png", wood, why);
+    if (const Result written = render::write_png(dir / "textures" / "Wood.png", wood); !written)
+        std::fprintf(stderr, "bench_render: %s\n", written.error.c_str());
     const auto file = dir / "heavy.json";
     std::ofstream(file) << json{{"objects", objects}}.dump();
     return file;
@@ -133,13 +133,16 @@ std::filesystem::path write_heavy_scene(const std::filesystem::path& dir) {
 // One scene in its own window.
 struct Shown {
     World world;
-    std::unique_ptr<render::GameView> view;
+    std::unique_ptr<host::GameView> view;
 
     bool open(const std::filesystem::path& assets, std::string& error) {
-        view = std::make_unique<render::GameView>(world, assets);
-        render::WindowSettings s;
+        view = std::make_unique<host::GameView>(world, assets);
+        host::WindowSettings s;
         s.vsync = false;
-        if (!view->open(s, true, error)) return false;
+        if (const Result opened = view->open(s, true); !opened) {
+            error = opened.error;
+            return false;
+        }
         for (int i = 0; i < 40; ++i) view->frame();  // starts, fonts, resting batches
         return true;
     }
@@ -188,7 +191,7 @@ void run_frames(benchmark::State& state, Shown* shown, int quality) {
         state.SkipWithError("no window or no scene");
         return;
     }
-    shown->world.prefs().set_int(render::GameView::graphics_quality_key, quality);
+    shown->world.prefs().set_int(host::GameView::graphics_quality_key, quality);
     for (int i = 0; i < 5; ++i) shown->view->frame();  // textures looked up again, shadows redrawn
     for (auto _ : state) {
         shown->view->frame();
@@ -235,13 +238,13 @@ int main(int argc, char** argv) {
     crane::test::use_software_rendering();
     crane::test::XvfbDisplay display;
     std::string error;
-    if (display.start(error)) {
+    if (const crane::Result started = display.start(); started) {
         crane::heavy = crane::open_heavy_scene(error);
         if (!crane::heavy) std::fprintf(stderr, "bench_render: heavy scene: %s\n", error.c_str());
         crane::mission = crane::open_mission_scene(error);
         if (!crane::mission) std::fprintf(stderr, "bench_render: base mission: %s\n", error.c_str());
     } else {
-        std::fprintf(stderr, "bench_render: no display: %s\n", error.c_str());
+        std::fprintf(stderr, "bench_render: no display: %s\n", started.error.c_str());
     }
     crane::bench::ResultReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -249,8 +252,8 @@ int main(int argc, char** argv) {
         const std::string var = std::string("CRANE_RENDER_SHOT_") + (shot_of[0] == 'h' ? "HEAVY" : "MISSION");
         auto* shown = shot_of[0] == 'h' ? crane::heavy.get() : crane::mission.get();
         if (const char* file = std::getenv(var.c_str()); shown && file && *file) {
-            std::string why;
-            if (!shown->view->screenshot(file, why)) std::fprintf(stderr, "bench_render: %s\n", why.c_str());
+            if (const crane::Result shot = shown->view->screenshot(file); !shot)
+                std::fprintf(stderr, "bench_render: %s\n", shot.error.c_str());
         }
     }
     const double heavy = reporter.seconds("BM_RenderFrameHeavyScene");

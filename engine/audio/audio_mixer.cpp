@@ -43,11 +43,10 @@ AudioMixer::~AudioMixer() {
     if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioMixer::open_device(std::string& error) {
-    if (device_) return true;
+Result AudioMixer::open_device() {
+    if (device_) return Result::success();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("SDL audio: ") + SDL_GetError();
-        return false;
+        return Result::failure(std::string("SDL audio: ") + SDL_GetError());
     }
     audio_started_ = true;
     SDL_AudioSpec want{};
@@ -60,12 +59,11 @@ bool AudioMixer::open_device(std::string& error) {
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!device_) {
-        error = std::string("no sound device: ") + SDL_GetError();
-        return false;
+        return Result::failure(std::string("no sound device: ") + SDL_GetError());
     }
     rate_ = have.freq;
     SDL_PauseAudioDevice(device_, 0);
-    return true;
+    return Result::success();
 }
 
 void AudioMixer::set_paused(bool paused) {

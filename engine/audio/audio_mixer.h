@@ -3,7 +3,7 @@
 // the device; without it (headless runs) the mixer is never made and no device is
 // touched. Once a frame the sources' clip, volume, pitch and play state are handed to
 // the device's thread; the thread only reads that list and its own play positions.
-//   world.system<audio::AudioMixer>().open_device(error);
+//   if (Result r = world.system<audio::AudioMixer>().open_device(); !r) ...r.error...
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/result.h"
 #include "engine/core/world_system.h"
 
 namespace crane {
@@ -41,7 +42,7 @@ public:
     explicit AudioMixer(World& world) : world_(world) {}
     ~AudioMixer() override;
 
-    bool open_device(std::string& error);
+    Result open_device();
     bool device_open() const { return device_ != 0; }
     void set_paused(bool paused);
     void set_master_volume(float v) { master_.store(v); }

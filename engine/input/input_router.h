@@ -5,7 +5,7 @@
 // press that no UI takes presses the 3D object under it through the main camera (the
 // physics world's ray); a click the UI takes plays the click sound; keys go through the
 // key bindings; losing focus pauses the time scale (and lets every key and pointer go)
-// until focus comes back. The window's events reach it through render's window_input.h.
+// until focus comes back. The window's events reach it through the host's window_input.h.
 #include <cstdint>
 #include <map>
 

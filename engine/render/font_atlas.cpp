@@ -12,22 +12,18 @@ namespace crane::render {
 FontFace::FontFace() : info_(std::make_unique<stbtt_fontinfo>()) {}
 FontFace::~FontFace() = default;
 
-bool FontFace::load(const std::filesystem::path& file, std::string& error) {
+Result FontFace::load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + file.string();
-        return false;
-    }
+    if (!in) return Result::failure("cannot open " + file.string());
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
     if (bytes.size() < 12 || offset < 0 || !stbtt_InitFont(info_.get(), bytes.data(), offset)) {
-        error = file.string() + " is not a TrueType font";
-        return false;
+        return Result::failure(file.string() + " is not a TrueType font");
     }
     data_ = std::move(bytes);
     // The font info points into the bytes; they moved, so set it up again.
     stbtt_InitFont(info_.get(), data_.data(), offset);
-    return true;
+    return Result::success();
 }
 
 std::vector<uint32_t> decode_utf8(std::string_view s) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/result.h"
 #include "engine/ui/text.h"
 
 struct stbtt_fontinfo;
@@ -24,7 +25,7 @@ class FontFace {
 public:
     FontFace();
     ~FontFace();
-    bool load(const std::filesystem::path& file, std::string& error);
+    Result load(const std::filesystem::path& file);
     bool loaded() const { return !data_.empty(); }
     const std::vector<unsigned char>& data() const { return data_; }
     const stbtt_fontinfo& info() const { return *info_; }

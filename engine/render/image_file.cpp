@@ -7,33 +7,31 @@
 
 namespace crane::render {
 
-std::optional<RgbaImage> read_image(const std::filesystem::path& file, std::string& error) {
+ImageResult read_image(const std::filesystem::path& file) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    ImageResult out;
     if (!data) {
         const char* why = stbi_failure_reason();
-        error = file.string() + ": " + (why ? why : "cannot read");
-        return std::nullopt;
+        out.error = file.string() + ": " + (why ? why : "cannot read");
+        return out;
     }
-    RgbaImage img;
+    out.ok = true;
+    RgbaImage& img = out.image;
     img.width = w;
     img.height = h;
     img.pixels.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     stbi_image_free(data);
-    return img;
+    return out;
 }
 
-bool write_png(const std::filesystem::path& file, const RgbaImage& image, std::string& error) {
+Result write_png(const std::filesystem::path& file, const RgbaImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
-        error = "empty picture";
-        return false;
-    }
-    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
-        error = "cannot write " + file.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+        return Result::failure("empty picture");
+    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4))
+        return Result::failure("cannot write " + file.string() + ": " + std::strerror(errno));
+    return Result::success();
 }
 
 }  // namespace crane::render

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/result.h"
+
 namespace crane::render {
 
 struct RgbaImage {
@@ -18,8 +20,12 @@ struct RgbaImage {
     const uint8_t* at(int x, int y) const { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
 };
 
-// nullopt with the reason in error when the file is missing or not an image.
-std::optional<RgbaImage> read_image(const std::filesystem::path& file, std::string& error);
-bool write_png(const std::filesystem::path& file, const RgbaImage& image, std::string& error);
+struct ImageResult : Result {
+    RgbaImage image;  // empty unless ok
+};
+
+// Fails with the reason when the file is missing or not an image.
+ImageResult read_image(const std::filesystem::path& file);
+Result write_png(const std::filesystem::path& file, const RgbaImage& image);
 
 }  // namespace crane::render

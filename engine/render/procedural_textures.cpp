@@ -1,8 +1,6 @@
 #include "engine/render/procedural_textures.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -11,24 +9,6 @@
 namespace crane::render {
 
 namespace {
-
-struct SurfaceWord {
-    std::string_view word;
-    Surface surface;
-};
-
-// Earlier words win: "SeaStone" is stone, "TruckYellow" painted steel.
-constexpr std::array<SurfaceWord, 27> surface_words{{
-    {"container", Surface::corrugated}, {"corrugated", Surface::corrugated}, {"stone", Surface::concrete},
-    {"concrete", Surface::concrete},    {"rock", Surface::concrete},         {"pier", Surface::concrete},
-    {"asphalt", Surface::asphalt},      {"road", Surface::asphalt},          {"sand", Surface::sand},
-    {"snow", Surface::snow},            {"ice", Surface::snow},              {"grass", Surface::grass},
-    {"ground", Surface::grass},         {"bank", Surface::grass},            {"water", Surface::water},
-    {"sea", Surface::water},            {"river", Surface::water},           {"plank", Surface::wood},
-    {"wood", Surface::wood},            {"barge", Surface::painted},         {"steel", Surface::painted},
-    {"metal", Surface::painted},        {"truck", Surface::painted},         {"tower", Surface::painted},
-    {"derek", Surface::painted},        {"hull", Surface::painted},          {"crane", Surface::painted},
-}};
 
 uint32_t hash(int x, int y, uint32_t seed) {
     uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
@@ -125,14 +105,6 @@ Vec3 texel(Surface s, int x, int y, int n) {
 }
 
 }  // namespace
-
-std::optional<Surface> surface_of(std::string_view name) {
-    std::string n(name);
-    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (const auto& w : surface_words)
-        if (n.find(w.word) != std::string::npos) return w.surface;
-    return std::nullopt;
-}
 
 std::vector<uint8_t> make_surface(Surface s, int size) {
     std::vector<uint8_t> out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);

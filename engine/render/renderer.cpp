@@ -21,14 +21,14 @@ Renderer::~Renderer() {
     msaa_.reset();
 }
 
-bool Renderer::init(std::string& error) {
+Result Renderer::init() {
     // GL objects need the context, so nothing is made before this.
     textures_ = std::make_unique<TextureLibrary>(assets_dir_);
     scene_ = std::make_unique<SceneRenderer>(*textures_);
     ui_ = std::make_unique<UiRenderer>(*textures_);
     msaa_ = std::make_unique<MultisampleTarget>();
-    if (!scene_->init(error)) return false;
-    return ui_->init(error);
+    if (Result r = scene_->init(); !r) return r;
+    return ui_->init();
 }
 
 void Renderer::set_detailed(bool on) {

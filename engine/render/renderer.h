@@ -25,8 +25,8 @@ public:
     explicit Renderer(std::filesystem::path assets_dir);
     ~Renderer();
 
-    // False with the reason when the shaders or buffers cannot be made here.
-    bool init(std::string& error);
+    // Fails with the reason when the shaders or buffers cannot be made here.
+    Result init();
     // Into the default framebuffer of width x height pixels.
     FrameStats draw(const World& world, int width, int height);
     // The loading panel on a plain background instead of the world (loading_panel.h).

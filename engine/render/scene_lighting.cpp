@@ -4,7 +4,7 @@
 
 #include "engine/core/class_builder.h"
 #include "engine/core/world.h"
-#include "engine/render/name_colour.h"
+#include "engine/ui/name_colour.h"
 
 namespace crane::render {
 
@@ -35,7 +35,7 @@ LightingSettings SceneLighting::of(const World& world) {
             break;
         }
     if (const MaterialRef& sky = world.sky_material(); !sky.empty())
-        if (const auto colour = named_colour(sky.name)) s.sky_colour = Vec3(*colour);
+        if (const auto colour = ui::named_colour(sky.name)) s.sky_colour = Vec3(*colour);
     return s;
 }
 

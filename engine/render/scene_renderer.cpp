@@ -329,12 +329,12 @@ SceneRenderer::~SceneRenderer() {
     if (shadow_texture_) glDeleteTextures(1, &shadow_texture_);
 }
 
-bool SceneRenderer::init(std::string& error) {
-    if (!lit_.build(lit_vertex, fragment_source(lit_fragment_main), error)) return false;
-    if (!depth_.build(depth_vertex, depth_fragment, error)) return false;
-    if (!terrain_lit_.build(terrain_vertex, fragment_source(terrain_fragment_main), error)) return false;
-    if (!terrain_depth_.build(terrain_depth_vertex, depth_fragment, error)) return false;
-    if (!sky_.build(sky_vertex, sky_fragment, error)) return false;
+Result SceneRenderer::init() {
+    if (Result r = lit_.build(lit_vertex, fragment_source(lit_fragment_main)); !r) return r;
+    if (Result r = depth_.build(depth_vertex, depth_fragment); !r) return r;
+    if (Result r = terrain_lit_.build(terrain_vertex, fragment_source(terrain_fragment_main)); !r) return r;
+    if (Result r = terrain_depth_.build(terrain_depth_vertex, depth_fragment); !r) return r;
+    if (Result r = sky_.build(sky_vertex, sky_fragment); !r) return r;
     glGenVertexArrays(1, &sky_vao_);
 
     glGenTextures(1, &shadow_texture_);
@@ -354,11 +354,8 @@ bool SceneRenderer::init(std::string& error) {
     glReadBuffer(GL_NONE);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        error = "the shadow map framebuffer is incomplete";
-        return false;
-    }
-    return true;
+    if (status != GL_FRAMEBUFFER_COMPLETE) return Result::failure("the shadow map framebuffer is incomplete");
+    return Result::success();
 }
 
 const SceneRenderer::GpuMesh& SceneRenderer::mesh_for(const BatchKey& key) {

@@ -32,8 +32,8 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // False with the reason when the shaders do not build here.
-    bool init(std::string& error);
+    // Fails with the reason when the shaders do not build here.
+    Result init();
     // Into the bound framebuffer, width x height pixels.
     void draw(const World& world, const CameraView& view, FrameStats& stats);
 

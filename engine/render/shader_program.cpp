@@ -7,7 +7,11 @@ namespace crane::render {
 
 namespace {
 
-GLuint compile(GLenum kind, std::string_view source, std::string& error) {
+struct CompiledShader : Result {
+    GLuint shader = 0;
+};
+
+CompiledShader compile(GLenum kind, std::string_view source) {
     GLuint s = glCreateShader(kind);
     const char* text = source.data();
     const auto length = static_cast<GLint>(source.size());
@@ -20,11 +24,15 @@ GLuint compile(GLenum kind, std::string_view source, std::string& error) {
         glGetShaderiv(s, GL_INFO_LOG_LENGTH, &n);
         std::vector<char> log(static_cast<std::size_t>(n > 0 ? n : 1));
         glGetShaderInfoLog(s, n, nullptr, log.data());
-        error = std::string(kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log.data();
         glDeleteShader(s);
-        return 0;
+        CompiledShader failed;
+        failed.error = std::string(kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log.data();
+        return failed;
     }
-    return s;
+    CompiledShader compiled;
+    compiled.ok = true;
+    compiled.shader = s;
+    return compiled;
 }
 
 }  // namespace
@@ -33,14 +41,15 @@ ShaderProgram::~ShaderProgram() {
     if (program_) glDeleteProgram(program_);
 }
 
-bool ShaderProgram::build(std::string_view vertex_source, std::string_view fragment_source, std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex_source, error);
-    if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment_source, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
+Result ShaderProgram::build(std::string_view vertex_source, std::string_view fragment_source) {
+    const CompiledShader compiled_vs = compile(GL_VERTEX_SHADER, vertex_source);
+    if (!compiled_vs) return compiled_vs;
+    const CompiledShader compiled_fs = compile(GL_FRAGMENT_SHADER, fragment_source);
+    if (!compiled_fs) {
+        glDeleteShader(compiled_vs.shader);
+        return compiled_fs;
     }
+    const GLuint vs = compiled_vs.shader, fs = compiled_fs.shader;
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
@@ -54,14 +63,13 @@ bool ShaderProgram::build(std::string_view vertex_source, std::string_view fragm
         glGetProgramiv(p, GL_INFO_LOG_LENGTH, &n);
         std::vector<char> log(static_cast<std::size_t>(n > 0 ? n : 1));
         glGetProgramInfoLog(p, n, nullptr, log.data());
-        error = std::string("link: ") + log.data();
         glDeleteProgram(p);
-        return false;
+        return Result::failure(std::string("link: ") + log.data());
     }
     if (program_) glDeleteProgram(program_);
     program_ = p;
     uniforms_.clear();
-    return true;
+    return Result::success();
 }
 
 GLint ShaderProgram::uniform(const char* name) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/math.h"
+#include "engine/core/result.h"
 #include "engine/render/gl_headers.h"
 
 namespace crane::render {
@@ -16,8 +17,8 @@ public:
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-    // False with the compiler's or linker's message in error.
-    bool build(std::string_view vertex_source, std::string_view fragment_source, std::string& error);
+    // Fails with the compiler's or linker's message.
+    Result build(std::string_view vertex_source, std::string_view fragment_source);
     void use() const { glUseProgram(program_); }
     GLuint id() const { return program_; }
 

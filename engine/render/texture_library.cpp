@@ -5,7 +5,7 @@
 #include "engine/core/asset_ref.h"
 #include "engine/core/log.h"
 #include "engine/render/image_file.h"
-#include "engine/render/name_colour.h"
+#include "engine/ui/name_colour.h"
 #include "engine/ui/runtime_sprites.h"
 #include "engine/render/procedural_textures.h"
 
@@ -66,7 +66,7 @@ const TextureInfo& TextureLibrary::find(std::unordered_map<std::string, TextureI
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     TextureInfo info;
     info.texture = white_;
-    info.tint = sprite ? sprite_colour_for(name) : texture_colour_for(name);
+    info.tint = sprite ? ui::sprite_colour_for(name) : ui::texture_colour_for(name);
     if (is_plain_asset_name(name)) {
         std::vector<std::filesystem::path> places;
         if (sprite) places.push_back(assets_dir_ / "sprites" / (name + ".png"));
@@ -74,12 +74,12 @@ const TextureInfo& TextureLibrary::find(std::unordered_map<std::string, TextureI
         for (const auto& file : places) {
             std::error_code ec;
             if (!std::filesystem::is_regular_file(file, ec)) continue;
-            std::string error;
-            auto img = read_image(file, error);
-            if (!img) {
-                Log::warning("Texture " + name + ": " + error + "; showing its colour instead");
+            const ImageResult read = read_image(file);
+            if (!read) {
+                Log::warning("Texture " + name + ": " + read.error + "; showing its colour instead");
                 break;
             }
+            const RgbaImage* img = &read.image;
             info.texture = upload(img->pixels.data(), img->width, img->height, !sprite, !sprite);
             info.tint = Vec4(1, 1, 1, 1);
             info.has_image = true;

@@ -10,9 +10,6 @@
 #include "engine/input/onscreen_joystick.h"
 #include "engine/render/loading_panel.h"
 #include "engine/render/button_face.h"
-#include "engine/render/button_icon.h"
-#include "engine/render/menu_backdrop.h"
-#include "engine/render/sprite_stand_in.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -73,8 +70,8 @@ UiRenderer::~UiRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool UiRenderer::init(std::string& error) {
-    if (!program_.build(ui_vertex, ui_fragment, error)) return false;
+Result UiRenderer::init() {
+    if (Result r = program_.build(ui_vertex, ui_fragment); !r) return r;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -86,14 +83,13 @@ bool UiRenderer::init(std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, colour)));
     glBindVertexArray(0);
-    return true;
+    return Result::success();
 }
 
 const UiRenderer::AtlasTexture* UiRenderer::atlas_for(int pixel_size) {
     if (!font_tried_) {
         font_tried_ = true;
-        std::string error;
-        if (!font_.load(default_font_file, error)) Log::warning("UI: no font, texts are not drawn (" + error + ")");
+        if (const Result r = font_.load(default_font_file); !r) Log::warning("UI: no font, texts are not drawn (" + r.error + ")");
     }
     if (!font_.loaded()) return nullptr;
     pixel_size = std::clamp(pixel_size, 6, FontAtlas::largest_size);
@@ -136,24 +132,20 @@ void UiRenderer::add_text(int sort, const Mat4& m, const std::string& text, floa
     glyphs_by_atlas_[a] += glyphs.size();
 }
 
-void UiRenderer::add_icon(int sort, const Mat4& m, ButtonIcon icon, Vec2 lo, Vec2 hi, const Vec4& colour, GLuint plain,
-                          Vec2 plain_uv, int variant) {
-    const IconTriangles t = icon_triangles(icon, variant);
-    const bool coin = icon == ButtonIcon::coin, bridge = icon == ButtonIcon::bridge;
-    const uint32_t dark = pack_colour(colour * (coin     ? Vec4(0.62f, 0.42f, 0.05f, 1.0f)
-                                                : bridge ? Vec4(0.16f, 0.40f, 0.62f, 1.0f)
-                                                         : Vec4(0.14f, 0.22f, 0.36f, 1.0f)));
-    const uint32_t light = pack_colour(colour * (coin     ? Vec4(1.0f, 0.80f, 0.20f, 1.0f)
-                                                 : bridge ? Vec4(0.66f, 0.80f, 0.95f, 1.0f)
-                                                          : Vec4(0.92f, 0.93f, 0.95f, 1.0f)));
-    const uint32_t top = bridge ? pack_colour(colour * Vec4(0.42f, 0.40f, 0.38f, 1.0f)) : dark;
-    for (const auto* list : {&t.dark, &t.light, &t.top}) {
-        const uint32_t c = list == &t.light ? light : list == &t.top ? top : dark;
-        for (std::size_t i = 0; i + 2 < list->size(); i += 3) {
-            auto at = [&](std::size_t k) { return Vec2(m * Vec4(lo + (hi - lo) * (*list)[k], 0, 1)); };
-            add_vertices(sort, plain, {{at(i), plain_uv, c}, {at(i + 1), plain_uv, c}, {at(i + 2), plain_uv, c}});
-        }
+void UiRenderer::add_shapes(int sort, const Mat4& m, const ui::ShapeList& shapes, Vec2 lo, Vec2 hi, const Vec4& colour,
+                            GLuint plain, Vec2 plain_uv) {
+    for (std::size_t i = 0; i + 2 < shapes.size(); i += 3) {
+        auto at = [&](std::size_t k) {
+            return Vertex{Vec2(m * Vec4(lo + (hi - lo) * shapes[k].position, 0, 1)), plain_uv, pack_colour(colour * shapes[k].colour)};
+        };
+        add_vertices(sort, plain, {at(i), at(i + 1), at(i + 2)});
     }
+}
+
+UiRenderer::KnownLook& UiRenderer::look_of(const std::string& sprite_name) {
+    auto it = looks_.find(sprite_name);
+    if (it == looks_.end()) it = looks_.emplace(sprite_name, KnownLook{ui::sprite_look(sprite_name), Vec2(0), {}}).first;
+    return it->second;
 }
 
 void UiRenderer::add_object(const SceneObject& o, int sort) {
@@ -184,12 +176,13 @@ void UiRenderer::add_object(const SceneObject& o, int sort) {
     const auto* image = live<ui::Image>(o);
     if (image) {
         const TextureInfo& t = textures_.sprite(image->sprite.name);
-        const SpriteStandIn stand_in =
-            t.has_image ? SpriteStandIn{} : sprite_stand_in(image->sprite.name);
+        static const ui::SpriteLook picture_or_colour;
+        KnownLook* known = t.has_image ? nullptr : &look_of(image->sprite.name);
+        const ui::SpriteLook& stand_in = known ? known->look : picture_or_colour;
         const Vec4 colour = look(image->colour * t.tint);
         if (t.has_image) {
             add_quad(sort, t.texture, m, lo, hi, {0, 0}, {1, 1}, colour);
-        } else if (stand_in.shape == SpriteStandIn::Shape::disc) {
+        } else if (stand_in.shape == ui::SpriteLook::Shape::disc) {
             const Vec2 c = (lo + hi) * 0.5f, r = (hi - lo) * 0.5f;
             const uint32_t fill = pack_colour(colour * Vec4(0.92f, 0.93f, 0.95f, 0.85f));
             const uint32_t rim = pack_colour(colour * Vec4(0.30f, 0.33f, 0.38f, 0.9f));
@@ -203,11 +196,11 @@ void UiRenderer::add_object(const SceneObject& o, int sort) {
                                            {at(a0, edge), plain_uv, rim}, {at(a0, 1), plain_uv, rim}, {at(a1, 1), plain_uv, rim},
                                            {at(a0, edge), plain_uv, rim}, {at(a1, 1), plain_uv, rim}, {at(a1, edge), plain_uv, rim}});
             }
-        } else if (stand_in.shape == SpriteStandIn::Shape::stars) {
+        } else if (stand_in.shape == ui::SpriteLook::Shape::stars) {
             // Five-pointed stars side by side, each a dark star with its fill a little inside;
             // a locked level's row is the same, faint.
             const Vec2 size = hi - lo;
-            const float slot = size.x / SpriteStandIn::star_slots;
+            const float slot = size.x / ui::SpriteLook::star_slots;
             const float r = std::max(std::min(slot, size.y) * 0.45f, 1.0f);
             const float scale = std::max(glm::length(Vec3(m[0])), 1e-3f);
             const float rim = std::min(2.5f / scale, r * 0.3f);
@@ -225,23 +218,22 @@ void UiRenderer::add_object(const SceneObject& o, int sort) {
             const uint32_t edge = pack_colour(colour * faint * Vec4(0.30f, 0.26f, 0.12f, 1.0f));
             const uint32_t lit = pack_colour(colour * faint * Vec4(1.0f, 0.80f, 0.18f, 1.0f));
             const uint32_t unlit = pack_colour(colour * faint * Vec4(0.62f, 0.64f, 0.70f, 1.0f));
-            for (int i = 0; i < SpriteStandIn::star_slots; ++i) {
+            for (int i = 0; i < ui::SpriteLook::star_slots; ++i) {
                 const Vec2 c(lo.x + slot * (static_cast<float>(i) + 0.5f), (lo.y + hi.y) * 0.5f - r * 0.05f);
                 star(c, r, edge);
                 star(c, r - rim, i < stand_in.stars ? lit : unlit);
             }
-        } else if (stand_in.shape == SpriteStandIn::Shape::backdrop) {
-            Backdrop& backdrop = backdrops_[stand_in.variant];
-            if (backdrop.size != hi - lo) backdrop = {hi - lo, menu_backdrop(hi - lo, stand_in.variant)};
-            for (const BackdropVertex& v : backdrop.vertices) {
+        } else if (stand_in.shape == ui::SpriteLook::Shape::drawing) {
+            KnownLook& drawn = *known;
+            if (drawn.drawn_size != hi - lo) {
+                drawn.drawn_size = hi - lo;
+                drawn.drawn = stand_in.drawing ? stand_in.drawing(hi - lo) : ui::ShapeList{};
+            }
+            for (const ui::ShapeVertex& v : drawn.drawn) {
                 const Vertex at{Vec2(m * Vec4(lo + v.position, 0, 1)), plain_uv, pack_colour(colour * v.colour)};
                 add_vertices(sort, plain, {at});
             }
-        } else if (stand_in.shape == SpriteStandIn::Shape::panel && button_icon_for(image->sprite.name) == ButtonIcon::coin) {
-            add_icon(sort, m, ButtonIcon::coin, lo, hi, colour, plain, plain_uv);
-        } else if (stand_in.shape == SpriteStandIn::Shape::panel && button_icon_for(image->sprite.name) == ButtonIcon::bridge) {
-            add_icon(sort, m, ButtonIcon::bridge, lo, hi, colour, plain, plain_uv, bridge_picture_number(image->sprite.name));
-        } else if (stand_in.shape == SpriteStandIn::Shape::panel) {
+        } else if (stand_in.shape == ui::SpriteLook::Shape::panel) {
             // A light face inside a dark edge of about three pixels; a button's face is
             // lit from above and stands on a deeper lower edge, a locked one is dimmed.
             const float scale = std::max(glm::length(Vec3(m[0])), 1e-3f);
@@ -267,18 +259,17 @@ void UiRenderer::add_object(const SceneObject& o, int sort) {
                 }
             Vec2 label_lo = lo + Vec2(e), label_hi = hi - Vec2(e);
             label_lo.y = lo.y + lip;
-            if (const ButtonIcon icon = button_icon_for(image->sprite.name); icon != ButtonIcon::none) {
+            if (!stand_in.icon.empty()) {
                 const ButtonFaceLayout face = button_face_layout(lo, hi, e, lip);
-                add_icon(sort, m, icon, face.icon_min, face.icon_max, look(Vec4(1.0f)), plain, plain_uv);
+                add_shapes(sort, m, stand_in.icon, face.icon_min, face.icon_max, look(Vec4(1.0f)), plain, plain_uv);
                 // The object's captions keep to the room the picture leaves them.
                 caption_rooms_[&o] = {m, face};
                 label_lo = face.caption_min;
                 label_hi = face.caption_max;
-            } else if (state == 2 && image->sprite.name.rfind("Level", 0) == 0) {
-                // A level that cannot be chosen yet wears a padlock in its corner.
+            } else if (state == 2 && !stand_in.disabled_badge.empty()) {
                 const float side = std::min(hi.x - lo.x, hi.y - lo.y) * 0.24f;
                 const Vec2 at(hi.x - e - side * 1.15f, hi.y - e - side * 1.15f);
-                add_icon(sort, m, ButtonIcon::padlock, at, at + Vec2(side), Vec4(1.0f), plain, plain_uv);
+                add_shapes(sort, m, stand_in.disabled_badge, at, at + Vec2(side), Vec4(1.0f), plain, plain_uv);
             }
             const bool label_wanted = stand_in.locked ? !shows_text : !has_text;
             if (!stand_in.label.empty() && label_wanted && !o.get_component<ui::Text>()) {

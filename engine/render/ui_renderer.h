@@ -5,7 +5,7 @@
 // their sprite tinted by their colour; a Button on the same object darkens it while
 // pressed and greys it out while not interactable, and so do held on-screen
 // joysticks and hold buttons; a sprite without a picture or a colour in its name gets
-// a stand-in (sprite_stand_in.h); Texts use the DejaVu font, a button's own Texts shrunk
+// the look the game gives its name (engine/ui/sprite_look.h); Texts use the DejaVu font, a button's own Texts shrunk
 // to stay on it and kept off the picture its face shows (button_face.h); a Slider with nothing drawn
 // of its own (no Image, no children) gets a plain track, fill and handle.
 // Consecutive pieces with the same texture go out in one draw call; rectangles without
@@ -18,12 +18,11 @@
 
 #include "engine/core/math.h"
 #include "engine/render/button_face.h"
-#include "engine/render/button_icon.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/frame_stats.h"
 #include "engine/render/gl_headers.h"
-#include "engine/render/menu_backdrop.h"
 #include "engine/render/shader_program.h"
+#include "engine/ui/sprite_look.h"
 
 namespace crane {
 class World;
@@ -45,7 +44,8 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    bool init(std::string& error);
+    // Fails with the reason when the shader does not build here.
+    Result init();
     void draw(const World& world, int width, int height, FrameStats& stats);
     // The loading panel alone (loading_panel.h): its bar filled to progress, a label above.
     void draw_loading(int width, int height, float progress, const std::string& label, FrameStats& stats);
@@ -75,8 +75,9 @@ private:
     void add_quad(int sort, GLuint texture, const Mat4& to_screen, Vec2 lo, Vec2 hi, Vec2 uv_lo, Vec2 uv_hi,
                   const Vec4& colour);
     void add_vertices(int sort, GLuint texture, std::initializer_list<Vertex> vertices);
-    void add_icon(int sort, const Mat4& m, ButtonIcon icon, Vec2 lo, Vec2 hi, const Vec4& colour, GLuint plain,
-                  Vec2 plain_uv, int variant = 0);
+    // Shapes of a unit square laid into lo..hi.
+    void add_shapes(int sort, const Mat4& m, const ui::ShapeList& shapes, Vec2 lo, Vec2 hi, const Vec4& colour,
+                    GLuint plain, Vec2 plain_uv);
     void add_text(int sort, const Mat4& to_screen, const std::string& text, float font_size, Vec2 lo, Vec2 hi,
                   ui::TextAlignment alignment, const Vec4& colour);
     void add_gradient(int sort, const Mat4& to_screen, Vec2 lo, Vec2 hi, const Vec4& bottom, const Vec4& top,
@@ -108,12 +109,15 @@ private:
     // Fitting takes a few layouts and captions rarely change, so the sizes found are kept
     // by text, wanted size, scale, box and alignment (dropped when many have gathered).
     std::unordered_map<std::string, float> fitted_sizes_;
-    // The backdrops' triangles by variant, for the box size they were made for.
-    struct Backdrop {
-        Vec2 size{0};
-        std::vector<BackdropVertex> vertices;
+    // The looks of the sprites drawn so far, by name, each with its drawing's triangles
+    // for the box size they were made for.
+    struct KnownLook {
+        ui::SpriteLook look;
+        Vec2 drawn_size{0};
+        ui::ShapeList drawn;
     };
-    std::map<int, Backdrop> backdrops_;
+    KnownLook& look_of(const std::string& sprite_name);
+    std::unordered_map<std::string, KnownLook> looks_;
 };
 
 }  // namespace crane::render

@@ -12,9 +12,9 @@
 #include "engine/core/game_profile.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/button_face.h"
-#include "engine/render/button_icon.h"
+#include "menus/button_icon.h"
 #include "engine/render/font_atlas.h"
-#include "engine/render/sprite_stand_in.h"
+#include "menus/sprite_stand_in.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_box.h"
@@ -40,8 +40,7 @@ class ButtonCaptions : public ::testing::TestWithParam<const char*> {
 protected:
     static void SetUpTestSuite() {
         face_ = std::make_unique<render::FontFace>();
-        std::string error;
-        if (!face_->load(render::default_font_file, error)) {
+        if (!face_->load(render::default_font_file)) {
             face_.reset();
             return;
         }
@@ -103,16 +102,16 @@ TEST_P(ButtonCaptions, EveryButtonsWordsKeepOffItsPictureAndOnTheButton) {
                 const std::string& sprite = image->sprite.name;
                 std::error_code ec;
                 if (std::filesystem::is_regular_file(sprites / (sprite + ".png"), ec)) return;  // drawn art
-                const render::SpriteStandIn stand_in = render::sprite_stand_in(sprite);
+                const SpriteStandIn stand_in = sprite_stand_in(sprite);
                 const ui::ScreenRect button = box->screen_rect();
                 // Coins and bridge cards are pictures all over; other buttons' words keep
                 // to the room their picture leaves, if they show one.
-                render::ButtonIcon icon = render::button_icon_for(sprite);
-                if (icon == render::ButtonIcon::coin || icon == render::ButtonIcon::bridge ||
-                    stand_in.shape != render::SpriteStandIn::Shape::panel)
-                    icon = render::ButtonIcon::none;
+                ButtonIcon icon = button_icon_for(sprite);
+                if (icon == ButtonIcon::coin || icon == ButtonIcon::bridge ||
+                    stand_in.shape != SpriteStandIn::Shape::panel)
+                    icon = ButtonIcon::none;
                 ButtonFaceLayout face;
-                if (icon != render::ButtonIcon::none) {
+                if (icon != ButtonIcon::none) {
                     face = render::button_face_layout(button.min, button.max, 3.0f, 5.0f);
                 } else {
                     face.icon_min = face.icon_max = Vec2(-1e6f);
@@ -135,7 +134,7 @@ TEST_P(ButtonCaptions, EveryButtonsWordsKeepOffItsPictureAndOnTheButton) {
                                 overlap(r.min, r.max, button.min, button.max));
                 }
                 // A stand-in's own words go in the room the picture leaves.
-                if (icon != render::ButtonIcon::none && !has_text && !stand_in.label.empty())
+                if (icon != ButtonIcon::none && !has_text && !stand_in.label.empty())
                     check_words(where, stand_in.label, button.size().y * 0.3f, face.caption_min, face.caption_max,
                                 ui::TextAlignment::middle_centre, face, button, true);
             });

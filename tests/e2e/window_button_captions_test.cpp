@@ -13,10 +13,10 @@
 #include "engine/core/game_profile.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/button_face.h"
-#include "engine/render/button_icon.h"
-#include "engine/render/game_view.h"
+#include "menus/button_icon.h"
+#include "engine/host/game_view.h"
 #include "engine/render/image_file.h"
-#include "engine/render/sprite_stand_in.h"
+#include "menus/sprite_stand_in.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_box.h"
 #include "engine/ui/text.h"
@@ -49,7 +49,8 @@ protected:
         if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
         test::use_software_rendering();
         std::string error;
-        ASSERT_TRUE(display_.start(error)) << error;
+        const Result started = display_.start();
+        ASSERT_TRUE(started) << started.error;
     }
     void TearDown() override { view_.reset(); }
     World& world() { return fx_.world(); }
@@ -61,8 +62,9 @@ protected:
         w.set_profile(std::move(profile.profile));
         w.system<PhysicsWorld>();
         std::string error;
-        view_ = std::make_unique<render::GameView>(w, w.profile().assets_dir);
-        ASSERT_TRUE(view_->open(render::WindowSettings{}, true, error)) << error;
+        view_ = std::make_unique<host::GameView>(w, w.profile().assets_dir);
+        const Result opened = view_->open(host::WindowSettings{}, true);
+        ASSERT_TRUE(opened) << opened.error;
         const LoadResult loaded = w.load_scene_now(scene);
         ASSERT_TRUE(loaded.ok) << loaded.error;
         frames(2);
@@ -102,10 +104,10 @@ protected:
             for (std::size_t i = 0; i < o->child_count(); ++i) stack.push_back(o->child(i));
             const auto* image = o->get_component<ui::Image>();
             if (!image) continue;
-            const render::ButtonIcon icon = render::button_icon_for(image->sprite.name);
-            if (icon == render::ButtonIcon::none || icon == render::ButtonIcon::coin || icon == render::ButtonIcon::bridge)
+            const ButtonIcon icon = button_icon_for(image->sprite.name);
+            if (icon == ButtonIcon::none || icon == ButtonIcon::coin || icon == ButtonIcon::bridge)
                 continue;
-            if (render::sprite_stand_in(image->sprite.name).shape != render::SpriteStandIn::Shape::panel) continue;
+            if (sprite_stand_in(image->sprite.name).shape != SpriteStandIn::Shape::panel) continue;
             Captioned c;
             c.path = o->path();
             c.button = o->get_component<ui::RectBox>()->screen_rect();
@@ -151,7 +153,7 @@ protected:
 
     test::XvfbDisplay display_;
     test::FixtureWorld fx_;
-    std::unique_ptr<render::GameView> view_;
+    std::unique_ptr<host::GameView> view_;
 };
 
 TEST_F(WindowButtons, TheYardPlaySceneCaptionsKeepOffTheirPictures) {

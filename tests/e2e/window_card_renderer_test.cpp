@@ -62,11 +62,10 @@ TEST(CardPictures, EveryPictureTheMenusNameIsInTheSprites) {
         for (int l = 0; l < 3; ++l)
             for (const SpriteRef& picture : *menu->card_pictures_of(l)) {
                 const auto file = test::source_dir() / "assets" / "sprites" / (picture.name + ".png");
-                std::string why;
-                const auto img = render::read_image(file, why);
-                ASSERT_TRUE(img.has_value()) << "location " << l << ": " << why;
-                EXPECT_EQ(img->width, 280) << file;
-                EXPECT_EQ(img->height, 200) << file;
+                const auto img = render::read_image(file);
+                ASSERT_TRUE(img) << "location " << l << ": " << img.error;
+                EXPECT_EQ(img.image.width, 280) << file;
+                EXPECT_EQ(img.image.height, 200) << file;
                 EXPECT_LT(std::filesystem::file_size(file), 64u * 1024u) << file << " is small enough to commit";
                 ++named;
             }
@@ -85,29 +84,28 @@ TEST(WindowCardRenderer, TheBaseFirstBridgeStandsOverTheRiverUnderTheSky) {
     const Box box{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
 
     const std::filesystem::path file = std::filesystem::path(dir) / "Bridge10.png";
-    std::string why;
-    const auto img = render::read_image(file, why);
-    ASSERT_TRUE(img.has_value()) << why;
-    ASSERT_EQ(img->width, 280);
-    ASSERT_EQ(img->height, 200);
+    const auto img = render::read_image(file);
+    ASSERT_TRUE(img) << img.error;
+    ASSERT_EQ(img.image.width, 280);
+    ASSERT_EQ(img.image.height, 200);
     EXPECT_LT(std::filesystem::file_size(file), 64u * 1024u);
     // The whole bridge inside the picture, with room above for the sky.
     EXPECT_GE(box.left, 0);
-    EXPECT_LE(box.right, img->width);
-    EXPECT_GE(box.top, img->height / 5);
-    EXPECT_LT(box.bottom, img->height);
-    EXPECT_GT(box.right - box.left, img->width / 2) << "the bridge fills the card";
+    EXPECT_LE(box.right, img.image.width);
+    EXPECT_GE(box.top, img.image.height / 5);
+    EXPECT_LT(box.bottom, img.image.height);
+    EXPECT_GT(box.right - box.left, img.image.width / 2) << "the bridge fills the card";
 
     const Looks sky = [](const uint8_t* p) { return p[2] > p[0] + 20 && p[0] + p[1] + p[2] > 450; };
     const Looks water = [](const uint8_t* p) { return p[2] > p[0] + 30 && p[2] > 90 && p[0] + p[1] + p[2] <= 450; };
     const Looks stone = [](const uint8_t* p) { return grey(p, 360, 700); };
     const Looks asphalt = [](const uint8_t* p) { return grey(p, 20, 240); };
     const Looks built = [](const uint8_t* p) { return grey(p, 20, 700); };
-    EXPECT_GT(share(*img, 0, 0, img->width, box.top / 2, sky), 0.8) << "sky along the top";
-    EXPECT_GT(share(*img, 0, box.bottom + 2, img->width, img->height, water), 0.2) << "the river below the bridge";
-    EXPECT_GT(share(*img, box.left, box.top, box.right, box.bottom, built), 0.3) << "the bridge in its box";
-    EXPECT_GT(share(*img, box.left, box.top, box.right, box.bottom, stone), 0.04) << "stone piers";
-    EXPECT_GT(share(*img, box.left, box.top, box.right, box.bottom, asphalt), 0.05) << "an asphalt deck";
+    EXPECT_GT(share(img.image, 0, 0, img.image.width, box.top / 2, sky), 0.8) << "sky along the top";
+    EXPECT_GT(share(img.image, 0, box.bottom + 2, img.image.width, img.image.height, water), 0.2) << "the river below the bridge";
+    EXPECT_GT(share(img.image, box.left, box.top, box.right, box.bottom, built), 0.3) << "the bridge in its box";
+    EXPECT_GT(share(img.image, box.left, box.top, box.right, box.bottom, stone), 0.04) << "stone piers";
+    EXPECT_GT(share(img.image, box.left, box.top, box.right, box.bottom, asphalt), 0.05) << "an asphalt deck";
 }
 
 TEST(WindowCardRenderer, RefusesACardTheMenuDoesNotNameOrCannotRead) {

@@ -17,7 +17,7 @@
 #include "engine/core/mesh_renderer.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera_view.h"
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 #include "engine/render/image_file.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_box.h"
@@ -63,7 +63,8 @@ protected:
         if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
         test::use_software_rendering();
         std::string error;
-        ASSERT_TRUE(display_.start(error)) << error;
+        const Result started = display_.start();
+        ASSERT_TRUE(started) << started.error;
 
         auto profile = load_game_profile("bridge", test::source_dir() / "assets");
         ASSERT_TRUE(profile.ok) << profile.error;
@@ -74,8 +75,9 @@ protected:
         progress_keys::write_choice(w.prefs(), 0, 0, 0);
         w.system<PhysicsWorld>();
 
-        view_ = std::make_unique<render::GameView>(w, w.profile().assets_dir);
-        ASSERT_TRUE(view_->open(render::WindowSettings{}, true, error)) << error;
+        view_ = std::make_unique<host::GameView>(w, w.profile().assets_dir);
+        const Result opened = view_->open(host::WindowSettings{}, true);
+        ASSERT_TRUE(opened) << opened.error;
         const LoadResult loaded = w.load_scene_now(1);
         ASSERT_TRUE(loaded.ok) << loaded.error;
         ASSERT_EQ(w.scene_name(), "bridge_base");
@@ -128,7 +130,7 @@ protected:
 
     test::XvfbDisplay display_;
     test::FixtureWorld fx_;
-    std::unique_ptr<render::GameView> view_;
+    std::unique_ptr<host::GameView> view_;
 };
 
 TEST_F(WindowMission, TheScreenshotShowsTheTargetTheCraneAndTheControls) {

@@ -17,7 +17,7 @@
 #include "engine/core/mesh_renderer.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera_view.h"
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 #include "engine/render/image_file.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_box.h"
@@ -44,15 +44,17 @@ protected:
         if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
         test::use_software_rendering();
         std::string error;
-        ASSERT_TRUE(display_.start(error)) << error;
+        const Result started = display_.start();
+        ASSERT_TRUE(started) << started.error;
         auto profile = load_game_profile("bridge", test::source_dir() / "assets");
         ASSERT_TRUE(profile.ok) << profile.error;
         World& w = fx_.world();
         w.set_profile(std::move(profile.profile));
         progress_keys::write_first_run(w.prefs());
         w.system<PhysicsWorld>();
-        view_ = std::make_unique<render::GameView>(w, w.profile().assets_dir);
-        ASSERT_TRUE(view_->open(render::WindowSettings{}, true, error)) << error;
+        view_ = std::make_unique<host::GameView>(w, w.profile().assets_dir);
+        const Result opened = view_->open(host::WindowSettings{}, true);
+        ASSERT_TRUE(opened) << opened.error;
     }
     void TearDown() override { view_.reset(); }
 
@@ -109,7 +111,7 @@ protected:
 
     test::XvfbDisplay display_;
     test::FixtureWorld fx_;
-    std::unique_ptr<render::GameView> view_;
+    std::unique_ptr<host::GameView> view_;
 };
 
 TEST_F(WindowModelColours, MissionShotsShowTheirModelsMaterials) {
@@ -154,7 +156,7 @@ TEST_F(WindowModelColours, MissionShotsShowTheirModelsMaterials) {
 }
 
 // The bridge menu with every bridge open, location `location` picked.
-void open_cards(World& world, render::GameView& view, int location) {
+void open_cards(World& world, host::GameView& view, int location) {
     for (int l = 0; l < 3; ++l)
         for (int b = 0; b < 4; ++b) progress_keys::unlock_bridge(world.prefs(), l, b);
     const LoadResult loaded = world.load_scene_now(0);
@@ -183,9 +185,8 @@ TEST_F(WindowModelColours, TheMenuDrawsEveryCardsPicture) {
         for (std::size_t b = 0; b < pictures.size(); ++b) {
             SCOPED_TRACE(pictures[b].name);
             const auto file = test::source_dir() / "assets" / "sprites" / (pictures[b].name + ".png");
-            std::string why;
-            const auto png = render::read_image(file, why);
-            ASSERT_TRUE(png.has_value()) << why;
+            const auto png = render::read_image(file);
+            ASSERT_TRUE(png) << png.error;
 
             SceneObject* look = world().find_path(card_look(static_cast<int>(b)));
             ASSERT_TRUE(look && look->active_in_hierarchy());
@@ -199,12 +200,12 @@ TEST_F(WindowModelColours, TheMenuDrawsEveryCardsPicture) {
                     Vec3 seen;
                     const Vec2 at(r.min.x + (r.max.x - r.min.x) * u, r.min.y + (r.max.y - r.min.y) * v);
                     ASSERT_TRUE(pixel(shot, at, seen));
-                    const int px = static_cast<int>(u * static_cast<float>(png->width));
-                    const int py = static_cast<int>((1.0f - v) * static_cast<float>(png->height));
+                    const int px = static_cast<int>(u * static_cast<float>(png.image.width));
+                    const int py = static_cast<int>((1.0f - v) * static_cast<float>(png.image.height));
                     Vec3 want(0.0f);
                     for (int dy = -1; dy <= 1; ++dy)
                         for (int dx = -1; dx <= 1; ++dx) {
-                            const uint8_t* p = png->at(px + dx, py + dy);
+                            const uint8_t* p = png.image.at(px + dx, py + dy);
                             want += Vec3(p[0], p[1], p[2]) / 9.0f;
                         }
                     const Vec3 d = glm::abs(seen - want);

@@ -27,7 +27,7 @@
 #include "engine/core/input_axes.h"
 #include "engine/input/onscreen_joystick.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/render/simulated_ad_screen.h"
+#include "engine/host/simulated_ad_screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_box.h"
 #include "engine/ui/ui_system.h"
@@ -107,7 +107,7 @@ TEST(WindowWin, DISABLED_RecordTheScript) {
     // As the window does: the advertisements go up on screen until closed.
     SimulatedAdService* ads = w.system<AdServiceHost>().simulated();
     ASSERT_NE(ads, nullptr);
-    ads->set_overlay(std::make_unique<render::SimulatedAdScreen>(w));
+    ads->set_overlay(std::make_unique<host::SimulatedAdScreen>(w));
 
     Recorder r(session);
     r.note("Written by WindowWin.DISABLED_RecordTheScript (tests/e2e/window_win_script_test.cpp).");
@@ -148,10 +148,10 @@ TEST(WindowWin, DISABLED_RecordTheScript) {
     int frame = 0;
     for (; frame < limit && !pilot.won(); ++frame) {
         // Up front: the advertisement's close button, the tutorial's Ok, the start button.
-        if (w.find_path(render::SimulatedAdScreen::root_name)) {
+        if (w.find_path(host::SimulatedAdScreen::root_name)) {
             let_go();
-            if (SceneObject* close = w.find_path(render::SimulatedAdScreen::close_path); close && close->active_in_hierarchy()) {
-                ASSERT_TRUE(r.click(render::SimulatedAdScreen::close_path));
+            if (SceneObject* close = w.find_path(host::SimulatedAdScreen::close_path); close && close->active_in_hierarchy()) {
+                ASSERT_TRUE(r.click(host::SimulatedAdScreen::close_path));
             }
             ASSERT_TRUE(r.run("frames 1"));
             continue;
@@ -236,7 +236,8 @@ TEST(WindowWin, OnePointerWinsTheFirstLevelOfTheBaseLocation) {
     test::use_software_rendering();
     test::XvfbDisplay display;
     std::string error;
-    ASSERT_TRUE(display.start(error)) << error;
+    const Result started = display.start();
+    ASSERT_TRUE(started) << started.error;
     const test::ProcessResult r =
         test::run_crane({"--game", "bridge", "--seed", "0", "--data-dir", test::fresh_temp_dir("window-win"), "--script",
                          test::script_at_low_quality(script_file().string(), "window-win-script")});

@@ -86,7 +86,8 @@ protected:
         if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
         test::use_software_rendering();
         std::string error;
-        ASSERT_TRUE(display_.start(error)) << error;
+        const Result started = display_.start();
+        ASSERT_TRUE(started) << started.error;
     }
 
     // The on-screen controls' pictures, which hide what lies under them.
@@ -165,9 +166,8 @@ TEST_P(WindowYardShots, EachPictureShowsItsModelsInTheirMaterialsColours) {
     options.data_dir = test::fresh_temp_dir("window-yard-shots-data");
     GameSession session(options);
     ASSERT_TRUE(session.start());
-    std::string error;
-    auto window = open_game_window(session, error);
-    ASSERT_NE(window, nullptr) << error;
+    const GameWindowResult window = open_game_window(session);
+    ASSERT_TRUE(window) << window.error;
 
     std::vector<std::string> taken;
     for (const ScriptCommand& command : parsed.script.commands) {
@@ -177,16 +177,15 @@ TEST_P(WindowYardShots, EachPictureShowsItsModelsInTheirMaterialsColours) {
         const std::string name = std::filesystem::path(command.words[1]).filename().string();
         taken.push_back(name);
         SCOPED_TRACE(name);
-        std::string why;
-        const auto img = render::read_image(command.words[1], why);
-        ASSERT_TRUE(img.has_value()) << why;
-        EXPECT_EQ(img->width, 1280);
-        EXPECT_EQ(img->height, 720);
+        const auto img = render::read_image(command.words[1]);
+        ASSERT_TRUE(img) << img.error;
+        EXPECT_EQ(img.image.width, 1280);
+        EXPECT_EQ(img.image.height, 720);
         for (const Shot& shot : c.shots) {
             if (name != shot.file) continue;
             for (const Want& want : shot.wants) {
                 std::string seen;
-                const auto [share, on_screen] = best_share(session.world(), *img, want, seen);
+                const auto [share, on_screen] = best_share(session.world(), img.image, want, seen);
                 EXPECT_GT(on_screen, 0) << want.what << " on the screen";
                 EXPECT_GE(share, 0.5f) << want.what << " in its colour where it stands: " << seen;
             }

@@ -10,7 +10,7 @@
 #include "engine/core/mesh_renderer.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera_view.h"
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 #include "engine/render/image_file.h"
 #include "engine/ui/rect_box.h"
 #include "engine/ui/ui_system.h"
@@ -66,14 +66,16 @@ protected:
         if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
         test::use_software_rendering();
         std::string error;
-        ASSERT_TRUE(display_.start(error)) << error;
+        const Result started = display_.start();
+        ASSERT_TRUE(started) << started.error;
         auto profile = load_game_profile("yard", test::source_dir() / "assets");
         ASSERT_TRUE(profile.ok) << profile.error;
         World& w = world();
         w.set_profile(std::move(profile.profile));
         w.system<PhysicsWorld>();
-        view_ = std::make_unique<render::GameView>(w, w.profile().assets_dir);
-        ASSERT_TRUE(view_->open(render::WindowSettings{}, true, error)) << error;
+        view_ = std::make_unique<host::GameView>(w, w.profile().assets_dir);
+        const Result opened = view_->open(host::WindowSettings{}, true);
+        ASSERT_TRUE(opened) << opened.error;
         const LoadResult loaded = w.load_scene_now(0);
         ASSERT_TRUE(loaded.ok) << loaded.error;
         view_->frame();
@@ -108,7 +110,7 @@ protected:
 
     test::XvfbDisplay display_;
     test::FixtureWorld fx_;
-    std::unique_ptr<render::GameView> view_;
+    std::unique_ptr<host::GameView> view_;
 };
 
 TEST_F(WindowYard, TheScreenshotShowsTheCraneTheContainerTheDropPlaceAndTheControls) {

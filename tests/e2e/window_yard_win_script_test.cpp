@@ -136,7 +136,8 @@ TEST(WindowYardWin, OnePointerWinsTheDepotsFirstLevel) {
     test::use_software_rendering();
     test::XvfbDisplay display;
     std::string error;
-    ASSERT_TRUE(display.start(error)) << error;
+    const Result started = display.start();
+    ASSERT_TRUE(started) << started.error;
     const test::ProcessResult r = test::run_crane({"--game", "yard", "--seed", "0", "--data-dir",
                                                    test::fresh_temp_dir("window-yard-win"), "--script",
                                                    test::script_at_low_quality(script_file().string(), "window-yard-win-script")});

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 #include "engine/render/image_file.h"
 #include "tests/harness/test_paths.h"
 
@@ -12,13 +12,13 @@ namespace crane::test {
 
 // TAG names the temporary folder the picture goes to; an empty picture (and a failure)
 // when it cannot be taken or read.
-inline render::RgbaImage window_shot(render::GameView& view, const std::string& tag) {
+inline render::RgbaImage window_shot(host::GameView& view, const std::string& tag) {
     const std::string file = fresh_temp_dir(tag) + "/shot.png";
-    std::string why;
-    EXPECT_TRUE(view.screenshot(file, why)) << why;
-    auto img = render::read_image(file, why);
-    EXPECT_TRUE(img.has_value()) << why;
-    return img ? *img : render::RgbaImage{};
+    const Result shot = view.screenshot(file);
+    EXPECT_TRUE(shot) << shot.error;
+    auto img = render::read_image(file);
+    EXPECT_TRUE(img) << img.error;
+    return img ? img.image : render::RgbaImage{};
 }
 
 }  // namespace crane::test

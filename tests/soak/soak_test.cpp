@@ -100,7 +100,6 @@ TEST_P(Soak, EverySceneUnderRandomInputForAnHourOfGameTime) {
     const char* axes[] = {"Horizontal2", "Vertical2", "VerticalHookPosition", "Moving", "Horizontal", "Vertical"};
     const bool bridge_game = game.rfind("bridge", 0) == 0;
     int rounds = 0, visits = 0, presses = 0, autopilot_levels = 0, autopilot_won = 0;
-    std::string why;
 
     while (game_time() < game_seconds && !w.quit_requested()) {
         peak_round = 0;
@@ -119,19 +118,19 @@ TEST_P(Soak, EverySceneUnderRandomInputForAnHourOfGameTime) {
                     const Vec2 at(static_cast<float>(uniform(0, w.screen_width())),
                                   static_cast<float>(uniform(0, w.screen_height())));
                     const char* phase = !down ? "down" : uniform(0, 1) < 0.8 ? "drag" : "up";
-                    script_pointer(w, phase, at, why);
+                    script_pointer(w, phase, at);
                     down = std::string(phase) != "up";
                 } else if (roll < 0.082) {
                     std::vector<SceneObject*> buttons;
                     for (const auto& r : w.roots()) collect_buttons(*r, buttons);
                     if (!buttons.empty()) {
-                        script_press(w, *buttons[rng() % buttons.size()], why);
+                        script_press(w, *buttons[rng() % buttons.size()]);
                         ++presses;
                     }
                 }
                 session.frame();
             }
-            if (down) script_pointer(w, "up", Vec2(0, 0), why);
+            if (down) script_pointer(w, "up", Vec2(0, 0));
             for (const char* a : axes) w.axes().set(a, 0);
         }
 #ifdef CRANE_HAS_AUTOPILOT

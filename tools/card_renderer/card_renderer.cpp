@@ -15,7 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/app_identity.h"
 #include "engine/render/camera_view.h"
-#include "engine/render/render_window.h"
+#include "engine/host/render_window.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_lighting.h"
 #include "engine/render/stb_libraries.h"
@@ -75,12 +75,9 @@ CardRenderer::~CardRenderer() {
     window_.reset();
 }
 
-bool CardRenderer::open(std::string& error) {
+Result CardRenderer::open() {
     auto profile = load_game_profile(game_, assets_dir_);
-    if (!profile.ok) {
-        error = profile.error;
-        return false;
-    }
+    if (!profile.ok) return Result::failure(profile.error);
     AppIdentity::set(profile.profile.package, profile.profile.company);
     Random::seed(0);
     world_ = std::make_unique<World>();
@@ -88,70 +85,58 @@ bool CardRenderer::open(std::string& error) {
     world_->system<ui::UiSystem>();
 
     const int w = size_.width * size_.supersample, h = size_.height * size_.supersample;
-    window_ = std::make_unique<render::RenderWindow>();
-    render::WindowSettings settings;
+    window_ = std::make_unique<host::RenderWindow>();
+    host::WindowSettings settings;
     settings.title = "Crane cards";
     settings.width = w;
     settings.height = h;
     settings.vsync = false;
-    if (!window_->open(settings, error)) return false;
-    const render::PixelSize drawn = window_->drawable_size();
-    if (drawn.width < w || drawn.height < h) {
-        error = "the window is " + std::to_string(drawn.width) + "x" + std::to_string(drawn.height) + ", not " +
-                std::to_string(w) + "x" + std::to_string(h) + " (is the display big enough?)";
-        return false;
-    }
+    if (Result r = window_->open(settings); !r) return r;
+    const host::PixelSize drawn = window_->drawable_size();
+    if (drawn.width < w || drawn.height < h)
+        return Result::failure("the window is " + std::to_string(drawn.width) + "x" + std::to_string(drawn.height) +
+                               ", not " + std::to_string(w) + "x" + std::to_string(h) +
+                               " (is the display big enough?)");
     renderer_ = std::make_unique<render::Renderer>(assets_dir_);
-    if (!renderer_->init(error)) return false;
+    if (Result r = renderer_->init(); !r) return r;
     world_->set_screen_size(w, h);
 
     const LoadResult menu = world_->load_scene_now(0);
-    if (!menu.ok) {
-        error = menu.error;
-        return false;
-    }
+    if (!menu.ok) return Result::failure(menu.error);
     world_->run_frame(frame_seconds);
     const BB_menu* m = world_->find_component<BB_menu>();
-    if (!m) {
-        error = "the profile's first scene has no BB_menu";
-        return false;
-    }
+    if (!m) return Result::failure("the profile's first scene has no BB_menu");
     for (int l = 0; l < 3; ++l) {
         const std::vector<SpriteRef>& pictures = *m->card_pictures_of(l);
         const std::vector<int>& levels = *m->level_counts_of(l);
         for (std::size_t b = 0; b < pictures.size(); ++b) {
             if (pictures[b].empty()) continue;
-            if (b >= levels.size() || levels[b] <= 0) {
-                error = "the menu names card picture \"" + pictures[b].name + "\" for bridge " + std::to_string(b) +
-                        " of location " + std::to_string(l) + ", which has no levels in LevelCounts" +
-                        std::to_string(l);
-                return false;
-            }
+            if (b >= levels.size() || levels[b] <= 0)
+                return Result::failure("the menu names card picture \"" + pictures[b].name + "\" for bridge " +
+                                       std::to_string(b) + " of location " + std::to_string(l) +
+                                       ", which has no levels in LevelCounts" + std::to_string(l));
             jobs_.push_back({l, static_cast<int>(b), levels[b] - 1, pictures[b].name});
         }
     }
-    return true;
+    return Result::success();
 }
 
-bool CardRenderer::render(const CardJob& job, const std::filesystem::path& file, std::string& error) {
+Result CardRenderer::render(const CardJob& job, const std::filesystem::path& file) {
     World& w = *world_;
     const std::string level =
         std::to_string(job.location) + ":" + std::to_string(job.bridge) + ":" + std::to_string(job.last_level);
     const AutopilotDrive drive{w, [&w] { w.run_frame(frame_seconds); }, frame_seconds};
-    if (run_autopilot(drive, level) != 0) {
-        error = "the autopilot did not finish level " + level;
-        return false;
-    }
-    if (!stage_finished_bridge(job.bridge, job.last_level, error)) return false;
+    if (run_autopilot(drive, level) != 0) return Result::failure("the autopilot did not finish level " + level);
+    if (Result r = stage_finished_bridge(job.bridge, job.last_level); !r) return r;
 
     const int width = size_.width * size_.supersample, height = size_.height * size_.supersample;
     renderer_->draw(w, width, height);
     const render::RgbaImage drawn = render::Renderer::read_pixels(width, height);
     window_->swap();
-    return write_card_png(file, shrink(drawn, size_.supersample), error);
+    return write_card_png(file, shrink(drawn, size_.supersample));
 }
 
-bool CardRenderer::stage_finished_bridge(int bridge, int last_level, std::string& error) {
+Result CardRenderer::stage_finished_bridge(int bridge, int last_level) {
     World& w = *world_;
     for (ui::Canvas* c : w.find_components<ui::Canvas>(true)) c->object().set_active(false);
     for (const auto& root : w.roots())
@@ -171,10 +156,8 @@ bool CardRenderer::stage_finished_bridge(int bridge, int last_level, std::string
             list->set_active(true);
             for (const auto& piece : list->children()) piece->set_active(true);
         }
-    if (plan.empty()) {
-        error = "the scene has no target lists " + std::string(lists_root) + "/" + prefix + "*";
-        return false;
-    }
+    if (plan.empty())
+        return Result::failure("the scene has no target lists " + std::string(lists_root) + "/" + prefix + "*");
     CardScene scene;
     for (const MeshRenderer* r : plan) add_corners(*r, scene.points);
     Vec3 lo(1e30f), hi(-1e30f);
@@ -233,7 +216,7 @@ bool CardRenderer::stage_finished_bridge(int bridge, int last_level, std::string
     camera.set_clip_planes(pose.near_plane, pose.far_plane);
     eye.transform().set_position_and_rotation(pose.position, pose.rotation);
     w.run_pending_starts();
-    return true;
+    return Result::success();
 }
 
 render::RgbaImage shrink(const render::RgbaImage& image, int factor) {
@@ -257,21 +240,16 @@ render::RgbaImage shrink(const render::RgbaImage& image, int factor) {
     return out;
 }
 
-bool write_card_png(const std::filesystem::path& file, const render::RgbaImage& image, std::string& error) {
-    if (image.width <= 0 || image.height <= 0) {
-        error = "empty picture";
-        return false;
-    }
+Result write_card_png(const std::filesystem::path& file, const render::RgbaImage& image) {
+    if (image.width <= 0 || image.height <= 0) return Result::failure("empty picture");
     std::vector<uint8_t> rgb;
     rgb.reserve(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3);
     for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4)
         for (int c = 0; c < 3; ++c) rgb.push_back(coarser(image.pixels[i + static_cast<std::size_t>(c)]));
     stbi_write_png_compression_level = 9;
-    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 3, rgb.data(), image.width * 3)) {
-        error = "cannot write " + file.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 3, rgb.data(), image.width * 3))
+        return Result::failure("cannot write " + file.string() + ": " + std::strerror(errno));
+    return Result::success();
 }
 
 }  // namespace crane::cards

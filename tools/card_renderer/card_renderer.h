@@ -5,8 +5,8 @@
 // its card camera (card_camera.h) into a picture a few times the card's size, then
 // shrunk to it with a box filter for smooth edges.
 //   CardRenderer r(assets_dir);
-//   if (!r.open(error)) ...;            // window, drawing, the game's menu
-//   for (const CardJob& job : r.jobs()) r.render(job, out_dir / (job.sprite + ".png"), error);
+//   if (Result opened = r.open(); !opened) ...;            // window, drawing, the game's menu
+//   for (const CardJob& job : r.jobs()) r.render(job, out_dir / (job.sprite + ".png"));
 // Needs a display (the launcher gives it a virtual one of its own).
 #include <filesystem>
 #include <memory>
@@ -19,8 +19,11 @@ namespace crane {
 class World;
 }
 
-namespace crane::render {
+namespace crane::host {
 class RenderWindow;
+}  // namespace crane::host
+
+namespace crane::render {
 class Renderer;
 }  // namespace crane::render
 
@@ -52,24 +55,24 @@ public:
     CardRenderer& operator=(const CardRenderer&) = delete;
 
     // The profile, the world at its menu, a window of the drawing size and the renderer;
-    // false with the reason.
-    bool open(std::string& error);
+    // fails with the reason.
+    Result open();
     // The cards the menu names pictures for: CardPictures0..2 of its BB_menu, each with
     // its bridge's last level from LevelCounts0..2.
     const std::vector<CardJob>& jobs() const { return jobs_; }
     // Plays the bridge's last level, frames the finished bridge and writes the PNG (RGB).
-    bool render(const CardJob& job, const std::filesystem::path& file, std::string& error);
+    Result render(const CardJob& job, const std::filesystem::path& file);
     // The box round the bridge's pieces in the last picture written.
     const PictureBox& bridge_box() const { return bridge_box_; }
 
 private:
-    bool stage_finished_bridge(int bridge, int last_level, std::string& error);
+    Result stage_finished_bridge(int bridge, int last_level);
 
     std::filesystem::path assets_dir_;
     std::string game_;
     CardSize size_;
     std::unique_ptr<World> world_;
-    std::unique_ptr<render::RenderWindow> window_;
+    std::unique_ptr<host::RenderWindow> window_;
     std::unique_ptr<render::Renderer> renderer_;
     std::vector<CardJob> jobs_;
     PictureBox bridge_box_;
@@ -79,6 +82,6 @@ private:
 render::RgbaImage shrink(const render::RgbaImage& image, int factor);
 // RGB, each channel a little coarser, at the strongest compression: card pictures are
 // committed to the tree.
-bool write_card_png(const std::filesystem::path& file, const render::RgbaImage& image, std::string& error);
+Result write_card_png(const std::filesystem::path& file, const render::RgbaImage& image);
 
 }  // namespace crane::cards

@@ -69,19 +69,18 @@ int main(int argc, char** argv) {
     // A display of our own, big enough for the supersampled picture, whatever screen is here.
     const cards::CardSize size;
     test::XvfbDisplay display;
-    std::string error;
     const std::string screen = std::to_string(size.width * size.supersample + 64) + "x" +
                                std::to_string(size.height * size.supersample + 64) + "x24";
-    if (!display.start(error, screen)) {
-        std::fprintf(stderr, "crane_cards: %s\n", error.c_str());
+    if (const Result started = display.start(screen); !started) {
+        std::fprintf(stderr, "crane_cards: %s\n", started.error.c_str());
         return 2;
     }
     test::use_software_rendering();
 
     const auto start = std::chrono::steady_clock::now();
     cards::CardRenderer renderer(assets, game, size);
-    if (!renderer.open(error)) {
-        std::fprintf(stderr, "crane_cards: %s\n", error.c_str());
+    if (const Result opened = renderer.open(); !opened) {
+        std::fprintf(stderr, "crane_cards: %s\n", opened.error.c_str());
         return 2;
     }
     int written = 0;
@@ -89,8 +88,8 @@ int main(int argc, char** argv) {
         if (only && (only->first != job.location || only->second != job.bridge)) continue;
         const auto t0 = std::chrono::steady_clock::now();
         const std::filesystem::path file = out / (job.sprite + ".png");
-        if (!renderer.render(job, file, error)) {
-            std::fprintf(stderr, "crane_cards: location %d bridge %d: %s\n", job.location, job.bridge, error.c_str());
+        if (const Result drawn = renderer.render(job, file); !drawn) {
+            std::fprintf(stderr, "crane_cards: location %d bridge %d: %s\n", job.location, job.bridge, drawn.error.c_str());
             return 1;
         }
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);

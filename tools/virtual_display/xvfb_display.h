@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
+
 namespace crane::test {
 
 class XvfbDisplay {
@@ -39,23 +41,14 @@ public:
         return {};
     }
 
-    // Starts it and points DISPLAY at it; false with the reason.
-    bool start(std::string& error, const std::string& screen = "1280x720x24") {
+    // Starts it and points DISPLAY at it; fails with the reason.
+    Result start(const std::string& screen = "1280x720x24") {
         const std::string xvfb = program();
-        if (xvfb.empty()) {
-            error = "Xvfb is not installed";
-            return false;
-        }
+        if (xvfb.empty()) return Result::failure("Xvfb is not installed");
         int fds[2];
-        if (::pipe(fds) != 0) {
-            error = "pipe failed";
-            return false;
-        }
+        if (::pipe(fds) != 0) return Result::failure("pipe failed");
         const pid_t pid = ::fork();
-        if (pid < 0) {
-            error = "fork failed";
-            return false;
-        }
+        if (pid < 0) return Result::failure("fork failed");
         if (pid == 0) {
             // Goes when the test program goes, even if it crashes.
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -91,12 +84,11 @@ public:
         ::close(fds[0]);
         if (number.empty() || number.find('\n') == std::string::npos) {
             stop();
-            error = "Xvfb did not report a display";
-            return false;
+            return Result::failure("Xvfb did not report a display");
         }
         display_ = ":" + number.substr(0, number.find('\n'));
         ::setenv("DISPLAY", display_.c_str(), 1);
-        return true;
+        return Result::success();
     }
 
     void stop() {

@@ -170,9 +170,9 @@ TEST(AudioMixing, MixerFollowsThePlayingSources) {
     ASSERT_TRUE(fx.load(R"({"objects": [
       {"name": "Crane", "components": [{"type": "AudioSource", "clip": "engine_loop", "loop": true}]},
       {"name": "Piece", "components": [{"type": "AudioSource", "clip": "thunk", "play_on_start": false}]}]})"));
-    std::string error;
     auto& mixer = fx.world().system<AudioMixer>();
-    ASSERT_TRUE(mixer.open_device(error)) << error;
+    const Result opened = mixer.open_device();
+    ASSERT_TRUE(opened) << opened.error;
     fx.frames(1);
     EXPECT_EQ(mixer.voice_count(), 1u);
     fx.object("Piece").get_component<AudioSource>()->play();

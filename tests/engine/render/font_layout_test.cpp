@@ -13,8 +13,7 @@ class FontLayout : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         face_ = new FontFace();
-        std::string error;
-        if (!face_->load(default_font_file, error)) {
+        if (!face_->load(default_font_file)) {
             delete face_;
             face_ = nullptr;
         }

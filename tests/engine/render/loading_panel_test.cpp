@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/render/camera_view.h"
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 #include "engine/render/image_file.h"
 #include "engine/render/loading_panel.h"
 #include "engine/render/renderer.h"
@@ -52,7 +52,8 @@ TEST(LoadingPanel, EachProgressReportShowsTheBarFilledThatFar) {
     test::use_software_rendering();
     test::XvfbDisplay display;
     std::string error;
-    ASSERT_TRUE(display.start(error)) << error;
+    const Result started = display.start();
+    ASSERT_TRUE(started) << started.error;
 
     const std::filesystem::path dir = test::fresh_temp_dir("loading-panel");
     std::ofstream(dir / "first.json") << empty_scene;
@@ -74,8 +75,9 @@ TEST(LoadingPanel, EachProgressReportShowsTheBarFilledThatFar) {
         reports.push_back({progress, windowed ? render::Renderer::read_pixels(w.screen_width(), w.screen_height())
                                               : RgbaImage{}});
     };
-    auto view = std::make_unique<render::GameView>(w, dir);
-    ASSERT_TRUE(view->open(render::WindowSettings{}, true, error)) << error;
+    auto view = std::make_unique<host::GameView>(w, dir);
+    const Result opened = view->open(host::WindowSettings{}, true);
+    ASSERT_TRUE(opened) << opened.error;
     view->frame();
 
     // The game's way: asked for during a frame, loaded at its end.
@@ -107,11 +109,11 @@ TEST(LoadingPanel, EachProgressReportShowsTheBarFilledThatFar) {
 
     // The next frame is the new scene's: the red box straight ahead.
     view->frame();
-    std::string why;
-    ASSERT_TRUE(view->screenshot(dir / "after.png", why)) << why;
-    const auto read = render::read_image(dir / "after.png", why);
-    ASSERT_TRUE(read.has_value()) << why;
-    const RgbaImage& after = *read;
+    const Result shot = view->screenshot(dir / "after.png");
+    ASSERT_TRUE(shot) << shot.error;
+    const auto read = render::read_image(dir / "after.png");
+    ASSERT_TRUE(read) << read.error;
+    const RgbaImage& after = read.image;
     const Vec2 box = render::CameraView::of(w, 1280, 720).project(w.find_path("Box")->transform().position());
     const Vec3 c = pixel(after, box);
     EXPECT_TRUE(c.r > 150 && c.g < 70 && c.b < 70) << c.r << " " << c.g << " " << c.b;

@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 #include "engine/render/gl_headers.h"
 #include "engine/render/multisample_target.h"
 #include "tests/engine/render/virtual_display_suite.h"
@@ -20,14 +20,15 @@ protected:
     void SetUp() override {
         VirtualDisplaySuite::SetUp();
         if (!display_ready()) return;
-        view_ = std::make_unique<render::GameView>(fx_.world(), ".");
+        view_ = std::make_unique<host::GameView>(fx_.world(), ".");
         std::string error;
-        ASSERT_TRUE(view_->open(render::WindowSettings{}, true, error)) << error;
+        const Result opened = view_->open(host::WindowSettings{}, true);
+        ASSERT_TRUE(opened) << opened.error;
     }
     void TearDown() override { view_.reset(); }
 
     test::FixtureWorld fx_;
-    std::unique_ptr<render::GameView> view_;
+    std::unique_ptr<host::GameView> view_;
 };
 
 struct TargetCase {

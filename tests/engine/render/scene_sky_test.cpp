@@ -1,7 +1,7 @@
 // The sky set at run time over the scene lighting's own.
 #include <gtest/gtest.h>
 
-#include "engine/render/name_colour.h"
+#include "engine/ui/name_colour.h"
 #include "engine/render/scene_lighting.h"
 #include "tests/harness/fixture_world.h"
 
@@ -18,7 +18,7 @@ TEST(SceneSky, AMaterialSetAtRunTimeTintsTheSkyUntilTheNextSceneLoads) {
 
     fx.world().set_sky_material({"StormGreySky"});
     EXPECT_EQ(fx.world().sky_material().name, "StormGreySky");
-    EXPECT_EQ(SceneLighting::of(fx.world()).sky_colour, Vec3(*named_colour("grey")));
+    EXPECT_EQ(SceneLighting::of(fx.world()).sky_colour, Vec3(*ui::named_colour("grey")));
     EXPECT_EQ(SceneLighting::of(fx.world()).fog_colour, SceneLighting{}.fog_colour) << "only the sky changes";
 
     fx.world().set_sky_material({"Calm"});  // no colour word in it: the lighting's sky stays
@@ -34,7 +34,7 @@ TEST(SceneSky, WithoutSceneLightingTheSkyStillFollowsTheMaterial) {
     test::FixtureWorld fx;
     ASSERT_TRUE(fx.load(R"({"objects": []})"));
     fx.world().set_sky_material({"DarkBlue"});
-    EXPECT_EQ(SceneLighting::of(fx.world()).sky_colour, Vec3(*named_colour("DarkBlue")));
+    EXPECT_EQ(SceneLighting::of(fx.world()).sky_colour, Vec3(*ui::named_colour("DarkBlue")));
 }
 
 }  // namespace

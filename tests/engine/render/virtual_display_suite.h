@@ -17,7 +17,10 @@ protected:
         if (XvfbDisplay::program().empty()) return;
         use_software_rendering();
         display_ = std::make_unique<XvfbDisplay>();
-        if (!display_->start(start_error_)) display_.reset();
+        if (const Result started = display_->start(); !started) {
+            start_error_ = started.error;
+            display_.reset();
+        }
     }
     static void TearDownTestSuite() { display_.reset(); }
 

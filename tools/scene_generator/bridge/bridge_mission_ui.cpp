@@ -77,7 +77,7 @@ json end_start_state() { return binding("UI/Switches/Start", "ObjectSwitch", "Hi
 json show_pause_panel(bool on) { return binding("UI/Switches/Pause", "ObjectSwitch", "ShowOnly", on ? 1 : 0); }
 
 // Paused: the way back, the way out, and the keys (the window writes them into the
-// text named KeyBindingsText).
+// text that carries KeyHelp).
 json pause_panel(const std::function<json(const char*)>& mm) {
     json p = panel("PausePanel", 0, 0, 640, 560, "PauseBack", centre);
     inactive(p);
@@ -90,6 +90,7 @@ json pause_panel(const std::function<json(const char*)>& mm) {
     add_child(p, with_caption(button("Menu", 195, 150, 150, 70, {mm("ButtonBackToMenu")}, "ButtonMenu", centre),
                               "Menu", 24));
     json keys = label("KeyBindingsText", "", 0, -85, 600, 360, 18, centre);
+    add_component(keys, component("KeyHelp"));
     add_child(p, let_pointer_through(keys));
     return p;
 }

@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/ui/sprite_look.h"
 
-namespace crane::render {
+namespace crane {
 
-struct BackdropVertex {
-    Vec2 position;  // in the box's own units, 0..size, y up
-    Vec4 colour;
-};
+// position in the box's own units, 0..size, y up
+using BackdropVertex = ui::ShapeVertex;
 
 // Three vertices a triangle, in drawing order (sky first), for a box of the given size;
 // variant 0 is a yard by day, 1 at dusk, 2 a girder bridge over a river by day. The
@@ -19,4 +18,4 @@ struct BackdropVertex {
 // stands on its right third.
 std::vector<BackdropVertex> menu_backdrop(Vec2 size, int variant = 0);
 
-}  // namespace crane::render
+}  // namespace crane

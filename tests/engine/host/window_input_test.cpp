@@ -3,13 +3,13 @@
 // and the screen size.
 #include <gtest/gtest.h>
 
-#include "engine/render/window_input.h"
+#include "engine/host/window_input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 #include "tests/engine/render/render_probe.h"
 #include "tests/harness/fixture_world.h"
 
-namespace crane::render {
+namespace crane::host {
 namespace {
 
 using test::probe_button;

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/core/result.h"
 
 struct SDL_Window;
 
-namespace crane::render {
+namespace crane::host {
 
 struct WindowSettings {
     std::string title = "Crane";
@@ -32,7 +33,8 @@ public:
     // A display is named (DISPLAY or WAYLAND_DISPLAY) and SDL can start its video on it.
     static bool display_available();
 
-    bool open(const WindowSettings& settings, std::string& error);
+    // Fails with SDL's reason when there is no window or context to be had.
+    Result open(const WindowSettings& settings);
     bool is_open() const { return window_ != nullptr; }
     void swap();
     // Makes this window's context the one drawn with (for programs with several windows).
@@ -51,4 +53,4 @@ private:
     bool video_started_ = false;
 };
 
-}  // namespace crane::render
+}  // namespace crane::host

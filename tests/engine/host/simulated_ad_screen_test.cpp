@@ -13,9 +13,9 @@
 #include "engine/adservice/ad_service_host.h"
 #include "engine/adservice/sdk_key.h"
 #include "engine/adservice/simulated_ad_service.h"
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 #include "engine/render/image_file.h"
-#include "engine/render/simulated_ad_screen.h"
+#include "engine/host/simulated_ad_screen.h"
 #include "engine/ui/rect_box.h"
 #include "tests/engine/render/render_probe.h"
 #include "tests/engine/render/virtual_display_suite.h"
@@ -26,7 +26,7 @@ namespace crane {
 namespace {
 
 using render::RgbaImage;
-using render::SimulatedAdScreen;
+using host::SimulatedAdScreen;
 using test::RenderTestProbe;
 
 // A big green button all over the middle of the screen, under where the overlay goes.
@@ -49,9 +49,10 @@ protected:
         fx_.set_profile_json(R"({"ads": {"simulation": {"load_latency_frames": 2, "display_frames": )" +
                              std::to_string(display_frames) + "}}}");
         ASSERT_TRUE(fx_.load(game_scene()));
-        view_ = std::make_unique<render::GameView>(world(), dir_);
+        view_ = std::make_unique<host::GameView>(world(), dir_);
         std::string error;
-        ASSERT_TRUE(view_->open(render::WindowSettings{}, true, error)) << error;
+        const Result opened = view_->open(host::WindowSettings{}, true);
+        ASSERT_TRUE(opened) << opened.error;
         ads_ = world().system<AdServiceHost>().simulated();
         ASSERT_NE(ads_, nullptr);
         for (AdEventKind k : {AdEventKind::interstitial_hidden, AdEventKind::rewarded_hidden,
@@ -88,11 +89,11 @@ protected:
     }
 
     RgbaImage screenshot() {
-        std::string why;
-        EXPECT_TRUE(view_->screenshot(dir_ + "/shot.png", why)) << why;
-        auto img = render::read_image(dir_ + "/shot.png", why);
-        EXPECT_TRUE(img.has_value()) << why;
-        return img ? *img : RgbaImage{};
+        const Result shot = view_->screenshot(dir_ + "/shot.png");
+        EXPECT_TRUE(shot) << shot.error;
+        auto img = render::read_image(dir_ + "/shot.png");
+        EXPECT_TRUE(img) << img.error;
+        return img ? img.image : RgbaImage{};
     }
 
     static Vec3 pixel(const RgbaImage& img, Vec2 screen) {
@@ -133,7 +134,7 @@ protected:
 
     std::string dir_;
     test::FixtureWorld fx_;
-    std::unique_ptr<render::GameView> view_;
+    std::unique_ptr<host::GameView> view_;
     SimulatedAdService* ads_ = nullptr;
     RenderTestProbe* probe_ = nullptr;
     std::vector<std::string> events_;

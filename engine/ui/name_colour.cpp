@@ -1,4 +1,4 @@
-#include "engine/render/name_colour.h"
+#include "engine/ui/name_colour.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace crane::render {
+namespace crane::ui {
 
 namespace {
 
@@ -79,4 +79,4 @@ Vec4 texture_colour_for(std::string_view name) {
 
 Vec4 sprite_colour_for(std::string_view name) { return named_colour(name).value_or(Vec4(1, 1, 1, 1)); }
 
-}  // namespace crane::render
+}  // namespace crane::ui

@@ -13,7 +13,7 @@
 #include "engine/render/terrain_look.h"
 #include "engine/render/batch_planner.h"
 #include "engine/render/camera_view.h"
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 #include "engine/render/image_file.h"
 #include "engine/render/scene_lighting.h"
 #include "engine/render/ui_renderer.h"
@@ -22,6 +22,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_box.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/key_help.h"
 #include "engine/ui/text.h"
 #include "tests/engine/render/render_probe.h"
 #include "tests/engine/render/virtual_display_suite.h"
@@ -76,13 +77,14 @@ protected:
                 const bool white = ((x / 4) + (y / 4)) % 2 == 1;
                 img.pixels.insert(img.pixels.end(), {255, static_cast<uint8_t>(white ? 255 : 0), 255, 255});
             }
-        std::string why;
-        ASSERT_TRUE(render::write_png(textures / "Checker.png", img, why)) << why;
+        const Result written = render::write_png(textures / "Checker.png", img);
+        ASSERT_TRUE(written) << written.error;
 
         ASSERT_TRUE(fx_.load(fixture_scene()));
-        view_ = std::make_unique<render::GameView>(world(), std::filesystem::path(dir_) / "assets");
+        view_ = std::make_unique<host::GameView>(world(), std::filesystem::path(dir_) / "assets");
         std::string error;
-        ASSERT_TRUE(view_->open(render::WindowSettings{}, true, error)) << error;
+        const Result opened = view_->open(host::WindowSettings{}, true);
+        ASSERT_TRUE(opened) << opened.error;
         view_->frame();
         probe_ = world().find_path("Probe")->get_component<RenderTestProbe>();
     }
@@ -93,11 +95,11 @@ protected:
 
     render::RgbaImage screenshot() {
         const std::string file = dir_ + "/shot.png";
-        std::string why;
-        EXPECT_TRUE(view_->screenshot(file, why)) << why;
-        auto img = render::read_image(file, why);
-        EXPECT_TRUE(img.has_value()) << why;
-        return img ? *img : render::RgbaImage{};
+        const Result shot = view_->screenshot(file);
+        EXPECT_TRUE(shot) << shot.error;
+        auto img = render::read_image(file);
+        EXPECT_TRUE(img) << img.error;
+        return img ? img.image : render::RgbaImage{};
     }
 
     // The pixel at engine screen coordinates (origin bottom-left).
@@ -151,7 +153,7 @@ protected:
 
     std::string dir_;
     test::FixtureWorld fx_;
-    std::unique_ptr<render::GameView> view_;
+    std::unique_ptr<host::GameView> view_;
     RenderTestProbe* probe_ = nullptr;
 };
 
@@ -250,7 +252,7 @@ TEST_F(GameWindowTest, TheLowGraphicsQualityDrawsPlainColours) {
         return std::pair<float, float>(hi - lo, sum / static_cast<float>(n));
     };
     const auto [high_spread, high_mean] = spread_and_mean(screenshot());
-    world().prefs().set_int(render::GameView::graphics_quality_key, 0);
+    world().prefs().set_int(host::GameView::graphics_quality_key, 0);
     view_->frame();
     const auto [low_spread, low_mean] = spread_and_mean(screenshot());
     EXPECT_GT(high_spread, 12.0f) << "the grass pattern";
@@ -406,11 +408,15 @@ TEST_F(GameWindowTest, ClicksAndKeysFromSdlReachTheGame) {
     view_->frame();
     EXPECT_EQ(world().time_scale(), 1.0);
 
-    // The key list reaches a pause panel's text.
-    SceneObject& help = world().create_object("KeyBindingsText", world().find_path("Canvas"));
+    // The key list reaches the text the scene marked for it, whatever its name, and no other.
+    SceneObject& help = world().create_object("Keys", world().find_path("Canvas"));
     help.add_component<ui::Text>();
+    help.add_component<ui::KeyHelp>();
+    SceneObject& named = world().create_object("KeyBindingsText", world().find_path("Canvas"));
+    named.add_component<ui::Text>();
     for (int i = 0; i < 31; ++i) view_->frame();
     EXPECT_NE(help.get_component<ui::Text>()->text.find("R: hook up"), std::string::npos);
+    EXPECT_EQ(named.get_component<ui::Text>()->text, "");
 
     push_window(SDL_WINDOWEVENT_CLOSE);
     view_->frame();
@@ -437,9 +443,9 @@ TEST_F(GameWindowTest, ResizingKeepsTheUiAnchoredAndTheSceneInView) {
 }
 
 TEST_F(GameWindowTest, ScreenshotFailsCleanlyOnABadPath) {
-    std::string why;
-    EXPECT_FALSE(view_->screenshot(dir_ + "/no/such/folder/shot.png", why));
-    EXPECT_NE(why.find("no/such/folder"), std::string::npos) << why;
+    const Result shot = view_->screenshot(dir_ + "/no/such/folder/shot.png");
+    EXPECT_FALSE(shot);
+    EXPECT_NE(shot.error.find("no/such/folder"), std::string::npos) << shot.error;
 }
 
 // The whole program in a window: a script's screenshot, and --screenshot at the end.
@@ -456,13 +462,12 @@ TEST_F(GameWindowTest, TheGameTakesScreenshots) {
                                     "--script", script, "--screenshot", dir_ + "/last.png"});
     ASSERT_EQ(r.status, 0) << r.output;
     for (const char* name : {"/scripted.png", "/last.png"}) {
-        std::string why;
-        auto img = render::read_image(dir_ + name, why);
-        ASSERT_TRUE(img.has_value()) << why;
-        EXPECT_EQ(img->width, 1280);
-        EXPECT_EQ(img->height, 720);
+        auto img = render::read_image(dir_ + name);
+        ASSERT_TRUE(img) << img.error;
+        EXPECT_EQ(img.image.width, 1280);
+        EXPECT_EQ(img.image.height, 720);
         // The red box, straight ahead of the camera a little below the middle.
-        const uint8_t* p = img->at(640, 400);
+        const uint8_t* p = img.image.at(640, 400);
         EXPECT_TRUE(reddish(Vec3(p[0], p[1], p[2]))) << name;
     }
 }

@@ -1,9 +1,9 @@
-#include "engine/render/menu_backdrop.h"
+#include "menus/menu_backdrop.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace crane::render {
+namespace crane {
 
 namespace {
 
@@ -156,4 +156,4 @@ std::vector<BackdropVertex> menu_backdrop(Vec2 size, int variant) {
     return v;
 }
 
-}  // namespace crane::render
+}  // namespace crane

@@ -1,11 +1,11 @@
-#include "engine/render/button_icon.h"
+#include "menus/button_icon.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
 
-namespace crane::render {
+namespace crane {
 
 namespace {
 
@@ -157,4 +157,4 @@ IconTriangles icon_triangles(ButtonIcon icon, int variant) {
     return t;
 }
 
-}  // namespace crane::render
+}  // namespace crane

@@ -1,4 +1,4 @@
-#include "engine/render/simulated_ad_screen.h"
+#include "engine/host/simulated_ad_screen.h"
 
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -7,7 +7,7 @@
 #include "engine/ui/rect_box.h"
 #include "engine/ui/text.h"
 
-namespace crane::render {
+namespace crane::host {
 
 namespace {
 
@@ -105,4 +105,4 @@ void SimulatedAdScreen::close() {
     close_button_ = {};
 }
 
-}  // namespace crane::render
+}  // namespace crane::host

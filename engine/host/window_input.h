@@ -10,9 +10,9 @@
 
 #include "engine/core/math.h"
 #include "engine/input/input_router.h"
-#include "engine/render/render_window.h"
+#include "engine/host/render_window.h"
 
-namespace crane::render {
+namespace crane::host {
 
 // A point in window coordinates (top-left origin) as engine screen pixels of a drawable
 // of the given size (bottom-left origin): pixel rows count up from the bottom, so the
@@ -29,4 +29,4 @@ struct WindowRequests {
 // window: the window's size in its own coordinates; drawable: in pixels.
 WindowRequests handle_window_event(InputRouter& input, const SDL_Event& e, PixelSize window, PixelSize drawable);
 
-}  // namespace crane::render
+}  // namespace crane::host

@@ -1,10 +1,10 @@
-#include "engine/render/render_window.h"
+#include "engine/host/render_window.h"
 
 #include <cstdlib>
 
 #include <SDL2/SDL.h>
 
-namespace crane::render {
+namespace crane::host {
 
 bool RenderWindow::display_available() {
     const char* x = std::getenv("DISPLAY");
@@ -21,15 +21,14 @@ RenderWindow::~RenderWindow() {
     if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool RenderWindow::open(const WindowSettings& s, std::string& error) {
+Result RenderWindow::open(const WindowSettings& s) {
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     // The mouse stays a mouse (no touch copies of it); the mouse copies SDL makes of
     // fingers are dropped by the input router, so one press never counts twice.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("SDL video: ") + SDL_GetError();
-        return false;
+        return Result::failure(std::string("SDL video: ") + SDL_GetError());
     }
     video_started_ = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -40,18 +39,16 @@ bool RenderWindow::open(const WindowSettings& s, std::string& error) {
     window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
-        error = std::string("SDL window: ") + SDL_GetError();
-        return false;
+        return Result::failure(std::string("SDL window: ") + SDL_GetError());
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        error = std::string("OpenGL ES 3 context: ") + SDL_GetError();
-        return false;
+        return Result::failure(std::string("OpenGL ES 3 context: ") + SDL_GetError());
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
-    return true;
+    return Result::success();
 }
 
 void RenderWindow::swap() { SDL_GL_SwapWindow(window_); }
@@ -78,4 +75,4 @@ bool RenderWindow::fullscreen() const {
 
 void RenderWindow::toggle_fullscreen() { SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP); }
 
-}  // namespace crane::render
+}  // namespace crane::host

@@ -2,9 +2,9 @@
 // sky brighter at the horizon than overhead, by day and at dusk.
 #include <gtest/gtest.h>
 
-#include "engine/render/menu_backdrop.h"
+#include "menus/menu_backdrop.h"
 
-namespace crane::render {
+namespace crane {
 namespace {
 
 TEST(MenuBackdrop, StaysInsideItsBoxOnWideTallAndSquareScreens) {
@@ -47,4 +47,4 @@ TEST(MenuBackdrop, TheSkyIsPaleAtTheHorizonAndDeeperOverhead) {
 }
 
 }  // namespace
-}  // namespace crane::render
+}  // namespace crane

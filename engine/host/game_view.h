@@ -2,7 +2,7 @@
 // A world shown in a window and played through it. Each frame pumps SDL's events into
 // the world (window_input.h), runs the world's frame, draws it and shows it:
 //   GameView view(world, assets_dir);
-//   if (!view.open(settings, error)) ...;
+//   if (Result r = view.open(settings, fixed_step); !r) ...r.error...;
 //   while (!world.quit_requested()) view.frame();
 // With fixed_step the world gets 1/60 s a frame whatever the clock says (scripted and
 // tested runs stay the same from run to run); otherwise the real time that passed,
@@ -20,15 +20,15 @@
 #include <string>
 #include <string_view>
 
-#include "engine/render/window_input.h"
-#include "engine/render/render_window.h"
+#include "engine/host/window_input.h"
+#include "engine/host/render_window.h"
 #include "engine/render/renderer.h"
 
 namespace crane {
 class World;
 }
 
-namespace crane::render {
+namespace crane::host {
 
 class GameView {
 public:
@@ -40,9 +40,9 @@ public:
     GameView(const GameView&) = delete;
     GameView& operator=(const GameView&) = delete;
 
-    // Window, drawing and sound; false with the reason when there is no window to be had
+    // Window, drawing and sound; fails with the reason when there is no window to be had
     // (no sound is only a warning).
-    bool open(const WindowSettings& settings, bool fixed_step, std::string& error);
+    Result open(const WindowSettings& settings, bool fixed_step);
     // Before open(): false leaves the simulated advertisements to end by themselves, as
     // headless (for unattended runs such as the autopilot's).
     void set_ad_overlay(bool on) { ad_overlay_ = on; }
@@ -50,12 +50,12 @@ public:
     // Events only, without a world frame.
     void pump_events();
     // The world as it stands, drawn again (no step) and written as a PNG.
-    bool screenshot(const std::filesystem::path& file, std::string& why);
+    Result screenshot(const std::filesystem::path& file);
 
     RenderWindow& window() { return window_; }
     InputRouter& input() { return input_; }
-    const FrameStats& last_stats() const { return renderer_.last_stats(); }
-    // The text shown in any Text on an object named "KeyBindingsText" (a pause panel's).
+    const render::FrameStats& last_stats() const { return renderer_.last_stats(); }
+    // The text shown in the Text of any object that carries a ui::KeyHelp.
     std::string key_help() const;
 
 private:
@@ -65,7 +65,7 @@ private:
 
     World& world_;
     RenderWindow window_;
-    Renderer renderer_;
+    render::Renderer renderer_;
     InputRouter input_;
     bool fixed_step_ = true;
     uint64_t last_ticks_ = 0;
@@ -75,4 +75,4 @@ private:
     bool ad_was_up_ = false;
 };
 
-}  // namespace crane::render
+}  // namespace crane::host

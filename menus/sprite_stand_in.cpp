@@ -1,15 +1,15 @@
-#include "engine/render/sprite_stand_in.h"
+#include "menus/sprite_stand_in.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "engine/render/name_colour.h"
+#include "engine/ui/name_colour.h"
 
-namespace crane::render {
+namespace crane {
 
 SpriteStandIn sprite_stand_in(std::string_view name) {
     SpriteStandIn s;
-    if (name.empty() || named_colour(name)) return s;
+    if (name.empty() || ui::named_colour(name)) return s;
     std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const char* word : {"joystick", "knob", "stick"})
@@ -60,4 +60,4 @@ SpriteStandIn sprite_stand_in(std::string_view name) {
     return s;
 }
 
-}  // namespace crane::render
+}  // namespace crane

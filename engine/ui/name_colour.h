@@ -15,10 +15,10 @@
 
 #include "engine/core/math.h"
 
-namespace crane::render {
+namespace crane::ui {
 
 std::optional<Vec4> named_colour(std::string_view name);
 Vec4 texture_colour_for(std::string_view name);
 Vec4 sprite_colour_for(std::string_view name);
 
-}  // namespace crane::render
+}  // namespace crane::ui

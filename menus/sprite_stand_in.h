@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace crane::render {
+namespace crane {
 
 struct SpriteStandIn {
     enum class Shape { picture_or_colour, panel, disc, stars, backdrop };
@@ -27,4 +27,4 @@ struct SpriteStandIn {
 // For a sprite name with no picture file.
 SpriteStandIn sprite_stand_in(std::string_view sprite_name);
 
-}  // namespace crane::render
+}  // namespace crane

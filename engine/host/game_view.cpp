@@ -1,4 +1,4 @@
-#include "engine/render/game_view.h"
+#include "engine/host/game_view.h"
 
 #include <SDL2/SDL.h>
 
@@ -11,11 +11,12 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/render/simulated_ad_screen.h"
+#include "engine/host/simulated_ad_screen.h"
+#include "engine/ui/key_help.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 
-namespace crane::render {
+namespace crane::host {
 
 GameView::GameView(World& world, std::filesystem::path assets_dir, KeyBindings bindings)
     : world_(world), renderer_(assets_dir), input_(world, std::move(bindings)) {
@@ -28,15 +29,14 @@ GameView::~GameView() {
     if (window_.is_open()) window_.make_current();
 }
 
-bool GameView::open(const WindowSettings& settings, bool fixed_step, std::string& error) {
+Result GameView::open(const WindowSettings& settings, bool fixed_step) {
     fixed_step_ = fixed_step;
-    if (!window_.open(settings, error)) return false;
-    if (!renderer_.init(error)) return false;
+    if (Result r = window_.open(settings); !r) return r;
+    if (Result r = renderer_.init(); !r) return r;
     const PixelSize d = window_.drawable_size();
     world_.set_screen_size(d.width, d.height);
     world_.system<ui::UiSystem>();
-    std::string sound_error;
-    if (!world_.system<audio::AudioMixer>().open_device(sound_error)) Log::warning("Sound off: " + sound_error);
+    if (const Result sound = world_.system<audio::AudioMixer>().open_device(); !sound) Log::warning("Sound off: " + sound.error);
     // The simulated advertising service shows its full-screen advertisements in the
     // window and lets the player close them (simulated_ad_screen.h).
     if (ad_overlay_)
@@ -46,7 +46,7 @@ bool GameView::open(const WindowSettings& settings, bool fixed_step, std::string
     world_.on_scene_progress = [this](std::string_view scene, float progress) { show_loading(scene, progress); };
     progress_hooked_ = true;
     last_ticks_ = SDL_GetPerformanceCounter();
-    return true;
+    return Result::success();
 }
 
 void GameView::show_loading(std::string_view scene, float progress) {
@@ -102,15 +102,15 @@ std::string GameView::key_help() const {
 void GameView::show_key_help() {
     const std::string help = key_help();
     world_.visit_objects([&](SceneObject& o) {
-        if (o.name() != "KeyBindingsText") return;
+        if (!o.get_component<ui::KeyHelp>()) return;
         if (auto* t = o.get_component<ui::Text>(); t && t->text != help) t->set_text(help);
     });
 }
 
-bool GameView::screenshot(const std::filesystem::path& file, std::string& why) {
+Result GameView::screenshot(const std::filesystem::path& file) {
     draw();
     const PixelSize d = window_.drawable_size();
-    return write_png(file, Renderer::read_pixels(d.width, d.height), why);
+    return render::write_png(file, render::Renderer::read_pixels(d.width, d.height));
 }
 
-}  // namespace crane::render
+}  // namespace crane::host

@@ -1,9 +1,9 @@
 // Button pictures: chosen by the sprite name's words, drawn inside their square.
 #include <gtest/gtest.h>
 
-#include "engine/render/button_icon.h"
+#include "menus/button_icon.h"
 
-namespace crane::render {
+namespace crane {
 namespace {
 
 TEST(ButtonIcon, TheSpriteNameChoosesThePicture) {
@@ -47,4 +47,4 @@ TEST(ButtonIcon, EveryPictureStaysInsideItsSquare) {
 }
 
 }  // namespace
-}  // namespace crane::render
+}  // namespace crane

@@ -9,7 +9,7 @@
 
 #include "engine/core/math.h"
 
-namespace crane::render {
+namespace crane {
 
 enum class ButtonIcon { none, up, down, forward, back, pause, camera, restart, menu, play, coin, bridge, padlock };
 
@@ -28,4 +28,4 @@ struct IconTriangles {
 // For a bridge, dark is the water, light the sky and top the bridge itself.
 IconTriangles icon_triangles(ButtonIcon icon, int variant = 0);
 
-}  // namespace crane::render
+}  // namespace crane

@@ -18,7 +18,7 @@ class World;
 class SceneObject;
 }  // namespace crane
 
-namespace crane::render {
+namespace crane::host {
 
 class SimulatedAdScreen : public SimulatedAdOverlay {
 public:
@@ -47,4 +47,4 @@ private:
     std::shared_ptr<bool> closed_ = std::make_shared<bool>(false);
 };
 
-}  // namespace crane::render
+}  // namespace crane::host

@@ -1,10 +1,10 @@
-#include "engine/render/window_input.h"
+#include "engine/host/window_input.h"
 
 #include <SDL2/SDL_touch.h>
 
 #include "engine/core/world.h"
 
-namespace crane::render {
+namespace crane::host {
 
 Vec2 window_to_screen(Vec2 p, PixelSize window, PixelSize drawable) {
     const float sx = window.width > 0 ? static_cast<float>(drawable.width) / static_cast<float>(window.width) : 1.0f;
@@ -68,4 +68,4 @@ WindowRequests handle_window_event(InputRouter& input, const SDL_Event& e, Pixel
     return r;
 }
 
-}  // namespace crane::render
+}  // namespace crane::host
