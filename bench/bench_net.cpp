@@ -131,8 +131,16 @@ void BM_MissionFrame(benchmark::State& state) {
     const bool downloading = state.range(0) != 0;
     const bool paced = state.range(0) == 1;
     static PictureServer server;
+    // The folder goes only after the mission: its store may still be writing into it.
     const auto dir = std::filesystem::temp_directory_path() / ("crane-bench-net-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    struct RemovedLast {
+        std::filesystem::path path;
+        ~RemovedLast() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } folder{dir};
     Mission m(dir.string());
     if (!m.ok) {
         state.SkipWithError("the mission did not load");
@@ -169,7 +177,6 @@ void BM_MissionFrame(benchmark::State& state) {
     }
     state.counters["wins"] = static_cast<double>(wins);
     downloads.cancel_all();
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_MissionFrame)->ArgName("downloads")->Arg(0)->Arg(1)->Arg(2)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 
