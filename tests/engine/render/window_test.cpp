@@ -24,9 +24,9 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "tests/engine/render/render_probe.h"
-#include "tests/engine/render/virtual_display_suite.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
+#include "tests/harness/window_fixture.h"
 
 namespace crane {
 namespace {
@@ -60,12 +60,11 @@ std::string fixture_scene(bool with_probe = true) {
   {"name": "Events", "components": [{"type": "EventDispatcher"}]}]})";
 }
 
-class GameWindowTest : public test::VirtualDisplaySuite {
+class GameWindowTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        VirtualDisplaySuite::SetUp();
+        test::WindowTest::SetUp();
         if (!display_ready()) return;
-        dir_ = test::fresh_temp_dir("render-window");
         const auto textures = std::filesystem::path(dir_) / "assets" / "textures";
         std::filesystem::create_directories(textures);
         // A picture for "Checker": magenta and white squares.
@@ -80,25 +79,11 @@ protected:
         ASSERT_TRUE(render::write_png(textures / "Checker.png", img, why)) << why;
 
         ASSERT_TRUE(fx_.load(fixture_scene()));
-        view_ = std::make_unique<render::GameView>(world(), std::filesystem::path(dir_) / "assets");
-        std::string error;
-        ASSERT_TRUE(view_->open(render::WindowSettings{}, true, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(open_window(std::filesystem::path(dir_) / "assets"));
         view_->frame();
         probe_ = world().find_path("Probe")->get_component<RenderTestProbe>();
     }
 
-    void TearDown() override { view_.reset(); }
-
-    World& world() { return fx_.world(); }
-
-    render::RgbaImage screenshot() {
-        const std::string file = dir_ + "/shot.png";
-        std::string why;
-        EXPECT_TRUE(view_->screenshot(file, why)) << why;
-        auto img = render::read_image(file, why);
-        EXPECT_TRUE(img.has_value()) << why;
-        return img ? *img : render::RgbaImage{};
-    }
 
     // The pixel at engine screen coordinates (origin bottom-left).
     static Vec3 pixel(const render::RgbaImage& img, Vec2 screen) {
@@ -149,9 +134,8 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
 
-    std::string dir_;
-    test::FixtureWorld fx_;
-    std::unique_ptr<render::GameView> view_;
+    const test::TempFolder scratch_{"render-window", test::TempFolder::Keep::on_failure};
+    const std::string dir_ = scratch_.str();
     RenderTestProbe* probe_ = nullptr;
 };
 
