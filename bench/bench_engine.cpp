@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/result_reporter.h"
+#include "bench/scratch_folder.h"
 #include "engine/core/class_builder.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -39,7 +40,7 @@ struct BenchTag : Behaviour {
 };
 CRANE_CLASS(BenchTag)
 
-std::filesystem::path write_scene(int objects) {
+std::filesystem::path write_scene(const bench::ScratchFolder& folder, int objects) {
     nlohmann::json doc;
     auto& list = doc["objects"] = nlohmann::json::array();
     for (int i = 0; i < objects; ++i) {
@@ -52,25 +53,26 @@ std::filesystem::path write_scene(int objects) {
                           {{"type", "BenchLink"}, {"next", "Object" + std::to_string((i + 1) % objects)}, {"weights", {1, 2, 3}}},
                           {{"type", "BenchTag"}, {"label", name}, {"offset", {1, 2, 3}}, {"flag", i % 2 == 0}}}}});
     }
-    const auto file = std::filesystem::temp_directory_path() / ("crane-bench-scene-" + std::to_string(objects) + ".json");
+    const auto file = folder.path() / ("scene-" + std::to_string(objects) + ".json");
     std::ofstream(file) << doc.dump();
     return file;
 }
 
 void BM_LoadScene2000(benchmark::State& state) {
-    const auto file = write_scene(2000);
+    const bench::ScratchFolder folder("engine");
+    const auto file = write_scene(folder, 2000);
     World world;
     for (auto _ : state) {
         auto r = world.load_scene_file_now(file, "bench");
         if (!r.ok) state.SkipWithError(r.error.c_str());
         benchmark::DoNotOptimize(world.roots().size());
     }
-    std::filesystem::remove(file);
 }
 BENCHMARK(BM_LoadScene2000)->Unit(benchmark::kMillisecond);
 
 void BM_Frame2000Behaviours(benchmark::State& state) {
-    const auto file = write_scene(2000);
+    const bench::ScratchFolder folder("engine");
+    const auto file = write_scene(folder, 2000);
     World world;
     auto r = world.load_scene_file_now(file, "bench");
     if (!r.ok) state.SkipWithError(r.error.c_str());
@@ -78,7 +80,6 @@ void BM_Frame2000Behaviours(benchmark::State& state) {
     // Frames without physics steps: the behaviours' own cost.
     world.time().physics_step = 1e9;
     for (auto _ : state) world.run_frame(1.0 / 60.0);
-    std::filesystem::remove(file);
 }
 BENCHMARK(BM_Frame2000Behaviours)->Unit(benchmark::kMicrosecond);
 

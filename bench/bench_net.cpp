@@ -23,6 +23,7 @@
 #include "app/command_line.h"
 #include "app/game_session.h"
 #include "bench/result_reporter.h"
+#include "bench/scratch_folder.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/net/downloads.h"
@@ -131,9 +132,9 @@ void BM_MissionFrame(benchmark::State& state) {
     const bool downloading = state.range(0) != 0;
     const bool paced = state.range(0) == 1;
     static PictureServer server;
-    const auto dir = std::filesystem::temp_directory_path() / ("crane-bench-net-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    Mission m(dir.string());
+    // Made before the mission, so it goes after it: its store may still be writing there.
+    const bench::ScratchFolder folder("net");
+    Mission m(folder.path().string());
     if (!m.ok) {
         state.SkipWithError("the mission did not load");
         return;
@@ -169,7 +170,6 @@ void BM_MissionFrame(benchmark::State& state) {
     }
     state.counters["wins"] = static_cast<double>(wins);
     downloads.cancel_all();
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_MissionFrame)->ArgName("downloads")->Arg(0)->Arg(1)->Arg(2)->MinTime(1.0)->Unit(benchmark::kMicrosecond);
 

@@ -19,6 +19,7 @@
 #include "app/command_line.h"
 #include "app/game_session.h"
 #include "bench/result_reporter.h"
+#include "bench/scratch_folder.h"
 #include "bridge/progress_keys.h"
 #include "engine/core/game_profile.h"
 #include "engine/core/log.h"
@@ -36,23 +37,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int key_count = 500;
 bool save_failed = false;
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "crane-prefs-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using crane::bench::ScratchFolder;
 
 // Names shaped like real settings, so escaping and sorting do their usual work.
 std::vector<std::string> make_keys() {
@@ -79,7 +64,7 @@ double seconds_since(Clock::time_point start) {
 
 // The game thread's part: the snapshot handed over. The write is waited for untimed.
 void save_now_game_thread_500_keys(benchmark::State& state) {
-    ScratchFolder folder;
+    ScratchFolder folder("prefs");
     const auto keys = make_keys();
     auto store = saved_store(folder.path(), keys);
     std::int32_t round = 1;
@@ -102,7 +87,7 @@ BENCHMARK(save_now_game_thread_500_keys)->Unit(benchmark::kMicrosecond)->UseManu
 
 // The write itself, with every flush: from the hand-over to the outcome back.
 void save_500_keys_write(benchmark::State& state) {
-    ScratchFolder folder;
+    ScratchFolder folder("prefs");
     const auto keys = make_keys();
     auto store = saved_store(folder.path(), keys);
     std::int32_t round = 1;
@@ -121,7 +106,7 @@ void save_500_keys_write(benchmark::State& state) {
 BENCHMARK(save_500_keys_write)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void open_500_keys(benchmark::State& state) {
-    ScratchFolder folder;
+    ScratchFolder folder("prefs");
     const auto keys = make_keys();
     { auto store = saved_store(folder.path(), keys); }
     for (auto _ : state) {
@@ -195,7 +180,7 @@ MissionFrames time_frames(crane::World& w, Frame frame, int rounds, int block) {
 
 // Headless: the game's own work alone, a world frame of 1/60 s.
 MissionFrames headless_mission_frames() {
-    ScratchFolder folder;
+    ScratchFolder folder("prefs");
     crane::Options o;
     o.game = "bridge";
     o.headless = true;
@@ -211,11 +196,8 @@ MissionFrames headless_mission_frames() {
 // the frame a player waits for.
 MissionFrames shown_mission_frames(std::string& error) {
     crane::test::XvfbDisplay display;
-    if (const crane::Result started = display.start(); !started) {
-        error = started.error;
-        return {};
-    }
-    ScratchFolder folder;
+    if (!display.start(error)) return {};
+    ScratchFolder folder("prefs");
     const fs::path assets = fs::path(CRANE_SOURCE_DIR) / "assets";
     auto prof = crane::load_game_profile("bridge", assets);
     if (!prof.ok) {
@@ -234,10 +216,7 @@ MissionFrames shown_mission_frames(std::string& error) {
         crane::host::GameView view(w, assets);
         crane::host::WindowSettings settings;
         settings.vsync = false;
-        if (const crane::Result opened = view.open(settings, true); !opened) {
-            error = opened.error;
-            return {};
-        }
+        if (!view.open(settings, true, error)) return {};
         for (int i = 0; i < 40; ++i) view.frame();  // starts, fonts, resting batches
         out = time_frames(
             w,

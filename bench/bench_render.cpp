@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/result_reporter.h"
+#include "bench/scratch_folder.h"
 #include "engine/core/class_builder.h"
 #include "engine/core/log.h"
 #include "engine/core/game_profile.h"
@@ -123,8 +124,8 @@ std::filesystem::path write_heavy_scene(const std::filesystem::path& dir) {
             const auto grain = static_cast<uint8_t>(120 + 40 * ((x * 7 + y / 3) % 9) / 9);
             wood.pixels.insert(wood.pixels.end(), {grain, static_cast<uint8_t>(grain * 3 / 4), static_cast<uint8_t>(grain / 2), 255});
         }
-    if (const Result written = render::write_png(dir / "textures" / "Wood.png", wood); !written)
-        std::fprintf(stderr, "bench_render: %s\n", written.error.c_str());
+    std::string why;
+    render::write_png(dir / "textures" / "Wood.png", wood, why);
     const auto file = dir / "heavy.json";
     std::ofstream(file) << json{{"objects", objects}}.dump();
     return file;
@@ -139,10 +140,7 @@ struct Shown {
         view = std::make_unique<host::GameView>(world, assets);
         host::WindowSettings s;
         s.vsync = false;
-        if (const Result opened = view->open(s, true); !opened) {
-            error = opened.error;
-            return false;
-        }
+        if (!view->open(s, true, error)) return false;
         for (int i = 0; i < 40; ++i) view->frame();  // starts, fonts, resting batches
         return true;
     }
@@ -150,10 +148,8 @@ struct Shown {
 
 std::unique_ptr<Shown> heavy, mission;
 
-std::unique_ptr<Shown> open_heavy_scene(std::string& error) {
+std::unique_ptr<Shown> open_heavy_scene(const std::filesystem::path& dir, std::string& error) {
     auto s = std::make_unique<Shown>();
-    const auto dir = std::filesystem::temp_directory_path() / "crane-bench-render";
-    std::filesystem::create_directories(dir);
     auto r = s->world.load_scene_file_now(write_heavy_scene(dir), "heavy");
     if (!r.ok) {
         error = r.error;
@@ -164,7 +160,7 @@ std::unique_ptr<Shown> open_heavy_scene(std::string& error) {
 }
 
 // The bridge game's base location (scene 1), the biggest mission scene, as the game loads it.
-std::unique_ptr<Shown> open_mission_scene(std::string& error) {
+std::unique_ptr<Shown> open_mission_scene(const std::filesystem::path& data, std::string& error) {
     const std::filesystem::path assets = std::filesystem::path(CRANE_SOURCE_DIR) / "assets";
     auto prof = load_game_profile("bridge", assets);
     if (!prof.ok) {
@@ -172,8 +168,6 @@ std::unique_ptr<Shown> open_mission_scene(std::string& error) {
         return nullptr;
     }
     auto s = std::make_unique<Shown>();
-    const auto data = std::filesystem::temp_directory_path() / "crane-bench-render-prefs";
-    std::filesystem::remove_all(data);
     s->world.set_prefs(std::make_unique<PrefStore>(PrefStore::open(data)));
     s->world.set_profile(std::move(prof.profile));
     auto r = s->world.load_scene_now(1);
@@ -237,14 +231,16 @@ int main(int argc, char** argv) {
     if (!crane::bench::start_repeated(argc, argv, 8, true)) return 1;
     crane::test::use_software_rendering();
     crane::test::XvfbDisplay display;
+    // Outlives both scenes, which are let go before main returns.
+    const crane::bench::ScratchFolder scratch("render");
     std::string error;
-    if (const crane::Result started = display.start(); started) {
-        crane::heavy = crane::open_heavy_scene(error);
+    if (display.start(error)) {
+        crane::heavy = crane::open_heavy_scene(scratch.path(), error);
         if (!crane::heavy) std::fprintf(stderr, "bench_render: heavy scene: %s\n", error.c_str());
-        crane::mission = crane::open_mission_scene(error);
+        crane::mission = crane::open_mission_scene(scratch.path() / "prefs", error);
         if (!crane::mission) std::fprintf(stderr, "bench_render: base mission: %s\n", error.c_str());
     } else {
-        std::fprintf(stderr, "bench_render: no display: %s\n", started.error.c_str());
+        std::fprintf(stderr, "bench_render: no display: %s\n", error.c_str());
     }
     crane::bench::ResultReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -252,8 +248,8 @@ int main(int argc, char** argv) {
         const std::string var = std::string("CRANE_RENDER_SHOT_") + (shot_of[0] == 'h' ? "HEAVY" : "MISSION");
         auto* shown = shot_of[0] == 'h' ? crane::heavy.get() : crane::mission.get();
         if (const char* file = std::getenv(var.c_str()); shown && file && *file) {
-            if (const crane::Result shot = shown->view->screenshot(file); !shot)
-                std::fprintf(stderr, "bench_render: %s\n", shot.error.c_str());
+            std::string why;
+            if (!shown->view->screenshot(file, why)) std::fprintf(stderr, "bench_render: %s\n", why.c_str());
         }
     }
     const double heavy = reporter.seconds("BM_RenderFrameHeavyScene");

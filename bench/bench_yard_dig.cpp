@@ -2,11 +2,15 @@
 // height map (and a 512-sample, three-layer weight map), the collider update included,
 // with bodies resting near the dig site so the update has contacts to refresh. Once by
 // the terrain deformer alone, and once the way the crane does it: the ray under the
-// bucket, the crater, the cool-down routine started.
+// bucket, the crater, the cool-down routine started (and ended).
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
 
 #include "bench/result_reporter.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/physics/collision_sphere.h"
 #include "engine/physics/heightfield_terrain.h"
@@ -76,34 +80,50 @@ void BM_YardDigCrater4m(benchmark::State& state) {
 }
 BENCHMARK(BM_YardDigCrater4m)->Unit(benchmark::kMicrosecond);
 
-void BM_YardDigByBucket(benchmark::State& state) {
+// A dig by the bucket and the crater filled in again. Pausing the clock around the
+// set-up of every dig cost more than the dig and stretched the run to minutes, so the
+// whole round is timed and the filling (a crater raised, as BM_YardDigCrater4m times it)
+// is taken off in main().
+void BM_YardDigByBucketAndFill(benchmark::State& state) {
     DigWorld& w = shared_world();
     PhysicsWorld& physics = w.world.system<PhysicsWorld>();
-    int i = 0;
+    // The collider's own surface at each site, where the bucket hangs just over it. Dig
+    // and fill draw the same random crater (the stream started alike for both), so the
+    // ground comes back as it was and the sites are found once.
+    constexpr std::size_t sites = 24;
+    std::array<Vec3, sites> ground{};
+    for (std::size_t s = 0; s < sites; ++s) {
+        const Vec3 at = DigWorld::site(static_cast<int>(s));
+        const auto hit = physics.ray_cast(Vec3(at.x, 100.0f, at.z), Vec3(0, -1, 0));
+        if (!hit) {
+            state.SkipWithError("no ground under a dig site");
+            return;
+        }
+        ground[s] = hit->point;
+    }
+    std::size_t i = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        // The bucket just over the collider's own surface there.
-        const Vec3 at = DigWorld::site(i % 24);
-        const auto ground = physics.ray_cast(Vec3(at.x, 100.0f, at.z), Vec3(0, -1, 0));
-        w.bucket->transform().set_position(ground ? ground->point + Vec3(0, 0.3f, 0) : at);
+        const Vec3 at = ground[i % sites];
+        w.bucket->transform().set_position(at + Vec3(0, 0.3f, 0));
         w.crane->bucket_filled = false;
         w.crane->can_dig = true;
-        w.crane->stop_routines();
-        state.ResumeTiming();
+        Random::seed(i);
         w.crane->Dig(*w.dig_place);
-        state.PauseTiming();
         if (!w.crane->bucket_filled) {
             state.SkipWithError("the bucket did not dig");
             break;
         }
-        // Filled in again, so the ground stays about level.
-        if (ground) w.deformer->DestroyTerrain(ground->point, 4.0f, false);
-        state.ResumeTiming();
+        // Its cool-down over, and cleared away as the next frame would: with no frames
+        // run, stopped routines pile up and every stop walks them all.
+        w.crane->stop_routines();
+        w.world.scheduler().advance(w.world.time());
+        Random::seed(i);
+        w.deformer->DestroyTerrain(at, 4.0f, false);
         ++i;
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_YardDigByBucket)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_YardDigByBucketAndFill)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace crane
@@ -120,9 +140,11 @@ int main(int argc, char** argv) {
         return s < 0 ? -1.0 : s * 1e3;
     };
     const double crater = ms("BM_YardDigCrater4m");
-    const double by_bucket = ms("BM_YardDigByBucket");
+    const double round = ms("BM_YardDigByBucketAndFill");
+    const double by_bucket = crater < 0 || round < 0 ? -1.0 : std::max(0.0, round - crater);
     print_result("yard_dig_4m_terrain_513", crater < 0 ? -1.0 : crater * 1e3, "us");
     print_result("yard_dig_4m_terrain_513_over_goal_0.2ms", crater < 0 ? -1.0 : crater / 0.2, "x");
+    print_result("yard_dig_by_bucket_and_fill_4m_terrain_513", round < 0 ? -1.0 : round * 1e3, "us");
     print_result("yard_dig_by_bucket_4m_terrain_513", by_bucket < 0 ? -1.0 : by_bucket * 1e3, "us");
     print_result("yard_dig_by_bucket_over_goal_0.2ms", by_bucket < 0 ? -1.0 : by_bucket / 0.2, "x");
     return 0;

@@ -21,6 +21,7 @@
 #include "app/game_session.h"
 #include "bench/bare_bullet.h"
 #include "bench/result_reporter.h"
+#include "bench/scratch_folder.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_convert.h"
@@ -42,9 +43,14 @@ constexpr double step_seconds = 0.02;  // one physics step a frame
 constexpr int heaviest_location = 4, heaviest_level = 3;
 constexpr float slew_knob = 60;  // pixels across: 60 / 80 = 0.75 degrees a step
 
+// Every session's data folder, removed at exit when the sessions are long gone.
+const bench::ScratchFolder& temp_root() {
+    static const bench::ScratchFolder root("yard");
+    return root;
+}
+
 std::string temp_dir(const std::string& stem) {
-    const auto p = std::filesystem::temp_directory_path() /
-                   ("crane-bench-yard-" + std::to_string(::getpid())) / stem;
+    const auto p = temp_root().path() / stem;
     std::filesystem::create_directories(p);
     return p.string();
 }

@@ -6,6 +6,7 @@
 
 #include "engine/prefs/pref_store.h"
 #include "tests/ads/ads_bench.h"
+#include "tests/harness/temp_folder.h"
 
 namespace crane {
 namespace {
@@ -15,18 +16,11 @@ using test::ads_fixture;
 using test::ads_profile;
 using test::manager_object;
 
-std::filesystem::path scratch_folder(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("crane-ads-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 // A whole run with a real key: start-up, loads, shows, a banner, a scene change, quit.
 // Neither the key in use nor the one it overrode may show up in the log or in any file
 // the run writes (its preferences and data folder are sent to a scratch folder).
 TEST(AdsSecrets, TheSdkKeyIsNeverLoggedNorWritten) {
-    const auto scratch = scratch_folder("secret");
+    const test::TempFolder scratch("ads-secret");
     for (bool development : {false, true}) {
         SCOPED_TRACE(development ? "development build" : "release build");
         if (!development && AppIdentity::built_for_development()) continue;
@@ -54,12 +48,11 @@ TEST(AdsSecrets, TheSdkKeyIsNeverLoggedNorWritten) {
         ASSERT_FALSE(b.fw.log().lines().empty());
         for (const char* key : {test::kTestSdkKey, test::kOtherSdkKey}) {
             test::expect_no_trace_of(key, b.fw.log());
-            test::expect_no_trace_in_files(key, scratch);
+            test::expect_no_trace_in_files(key, scratch.path());
             for (const auto& r : b.sim->requests()) EXPECT_FALSE(test::holds_trace_of(key, r)) << r;
         }
         EXPECT_TRUE(std::filesystem::exists(scratch / "prefs" / PrefStore::file_name));  // the run did write
     }
-    std::filesystem::remove_all(scratch);
 }
 
 TEST(AdsSecrets, AMalformedKeyIsReportedWithoutItAndTheServiceStaysOff) {

@@ -68,12 +68,13 @@ TEST(BadScriptInput, FixtureScriptsEndWithStatusTwoNamingTheLine) {
     };
     for (const Case& c : cases) {
         const auto r = test::run_crane({"--game", demo, "--headless", "--script", fixture(c.script), "--data-dir",
-                                        test::fresh_temp_dir("bad-script")});
+                                        test::TempFolder("bad-script").str()});
         EXPECT_EQ(r.status, 2) << c.script << "\n" << r.output;
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.script << "\n" << r.output;
     }
     // An index that fits but names no scene is the run's own clean refusal.
-    const auto dir = test::fresh_temp_dir("bad-script");
+    const test::TempFolder dir_folder("bad-script");
+    const std::string dir = dir_folder.str();
     const std::string script = dir + "/far.txt";
     std::ofstream(script) << "load 2147483647\n";
     const auto r = test::run_crane({"--game", demo, "--headless", "--script", script, "--data-dir", dir});
@@ -93,7 +94,7 @@ TEST(BadGameFiles, ANumberNoDoubleHoldsIsBadInputNotAnAbort) {
     };
     for (const Case& c : cases) {
         const auto r = test::run_crane({"--game", (games / c.profile).string(), "--headless", "--frames", "1",
-                                        "--data-dir", test::fresh_temp_dir("bad-game")});
+                                        "--data-dir", test::TempFolder("bad-game").str()});
         EXPECT_EQ(r.status, 2) << c.profile << "\n" << r.output;
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.profile << "\n" << r.output;
         EXPECT_NE(r.output.find("number overflow"), std::string::npos) << c.profile << "\n" << r.output;
@@ -127,7 +128,7 @@ TEST(BadCommandLine, TheAutopilotLevelIsReadStrictly) {
     for (const char* spec : {"0:99999999999:0", "0:0:4294967296", "2147483647:0:0", "0:2147483647:0", "0:0:2147483647",
                              "+0:0:0", "0: 0:0", "0:0:0 ", "0::0", "3:0:0", "0:1000:0"}) {
         const auto r = test::run_crane(
-            {"--game", "bridge", "--headless", "--data-dir", test::fresh_temp_dir("autopilot-strict"), "--autopilot", spec});
+            {"--game", "bridge", "--headless", "--data-dir", test::TempFolder("autopilot-strict").str(), "--autopilot", spec});
         EXPECT_EQ(r.status, 2) << spec << "\n" << r.output;
         EXPECT_NE(r.output.find("--autopilot takes all"), std::string::npos) << spec << "\n" << r.output;
     }

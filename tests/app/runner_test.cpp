@@ -16,7 +16,8 @@ std::string fixture(const std::string& name) { return (test::source_dir() / "tes
 const std::string demo = (test::source_dir() / "tests/fixtures/games/demo.json").string();
 
 TEST(Runner, DemoRunsHeadlessThroughTemplatesCallsRoutinesAndASceneChange) {
-    const auto data = test::fresh_temp_dir("demo");
+    const test::TempFolder data_folder("demo");
+    const std::string data = data_folder.str();
     auto r = test::run_crane({"--game", demo, "--headless", "--frames", "60", "--data-dir", data});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Spawned piece 3"), std::string::npos) << r.output;
@@ -39,8 +40,8 @@ TEST(Runner, LogOptionChoosesTheLeastLineWrittenToStandardError) {
         {{"--log", "error"}, false},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args = {"--game", demo, "--headless", "--frames", "30", "--data-dir",
-                                         test::fresh_temp_dir("log")};
+        const test::TempFolder data("log");
+        std::vector<std::string> args = {"--game", demo, "--headless", "--frames", "30", "--data-dir", data.str()};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const auto r = test::run_crane(args);
         SCOPED_TRACE(c.extra.empty() ? "default" : c.extra[1]);
@@ -54,13 +55,13 @@ TEST(Runner, LogOptionChoosesTheLeastLineWrittenToStandardError) {
 
 TEST(Runner, ScriptThatPassesExitsZero) {
     auto r = test::run_crane({"--game", demo, "--headless", "--script", fixture("demo_pass.txt"), "--data-dir",
-                              test::fresh_temp_dir("pass")});
+                              test::TempFolder("pass").str()});
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
 TEST(Runner, ScriptThatFailsNamesItsLine) {
     auto r = test::run_crane({"--game", demo, "--headless", "--script", fixture("demo_fail.txt"), "--data-dir",
-                              test::fresh_temp_dir("fail")});
+                              test::TempFolder("fail").str()});
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("demo_fail.txt:4: expectation failed: expect pref DemoVisits > 5 (DemoVisits = 1)"),
               std::string::npos)
@@ -68,7 +69,8 @@ TEST(Runner, ScriptThatFailsNamesItsLine) {
 }
 
 TEST(Runner, BadInputEndsWithStatusTwo) {
-    const auto dir = test::fresh_temp_dir("bad");
+    const test::TempFolder dir_folder("bad");
+    const std::string dir = dir_folder.str();
     auto script = [&](const std::string& name, const std::string& body) {
         const std::string path = dir + "/" + name;
         std::ofstream(path) << body;
@@ -103,7 +105,7 @@ TEST(Runner, BadInputEndsWithStatusTwo) {
 
 TEST(Runner, ScriptsCanHandALevelToTheAutopilot) {
     auto r = test::run_crane({"--game", "bridge", "--headless", "--script", fixture("autopilot_level.txt"), "--data-dir",
-                              test::fresh_temp_dir("pilot")});
+                              test::TempFolder("pilot").str()});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("location 0 bridge 0 level 0"), std::string::npos) << r.output;
 }

@@ -8,6 +8,7 @@
 #include "bridge/progress_keys.h"
 #include "engine/prefs/pref_store.h"
 #include "tests/bridge/menu_fixture.h"
+#include "tests/harness/temp_folder.h"
 
 namespace crane {
 namespace {
@@ -23,14 +24,9 @@ Values all_values(const PrefStore& prefs) {
 
 class BridgePurchase : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("crane-purchase-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-    std::filesystem::path folder_;
+    // Each case's store starts where the folder is emptied.
+    test::TempFolder scratch_{"purchase"};
+    const std::filesystem::path folder_ = scratch_ / "prefs";
 };
 
 TEST_F(BridgePurchase, BuysOnlyALockedPricedBridgeThePlayerCanPay) {

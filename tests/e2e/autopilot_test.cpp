@@ -64,7 +64,7 @@ class AutopilotLocation : public ::testing::TestWithParam<LocationCase> {};
 TEST_P(AutopilotLocation, WinsEveryLevel) {
     const LocationCase c = GetParam();
     const ProcessResult r = run_crane({"--game", c.game, "--headless", "--data-dir",
-                                       fresh_temp_dir(std::string("autopilot-") + c.game + "-" + c.location),
+                                       TempFolder(std::string("autopilot-") + c.game + "-" + c.location).str(),
                                        "--autopilot", c.location});
     const Played p = level_lines(r.output);
     EXPECT_EQ(r.status, 0) << lost_lines(p);
@@ -98,7 +98,7 @@ TEST(Autopilot, OneLevelPrintsOneLineWithItsNumbers) {
     };
     for (const Case& c : cases) {
         const ProcessResult r = run_crane(
-            {"--game", c.game, "--headless", "--data-dir", fresh_temp_dir("autopilot-one"), "--autopilot", c.spec});
+            {"--game", c.game, "--headless", "--data-dir", TempFolder("autopilot-one").str(), "--autopilot", c.spec});
         ASSERT_EQ(r.status, 0) << c.why << "\n" << r.output;
         const Played p = level_lines(r.output);
         ASSERT_EQ(p.lines.size(), 1u) << c.why << "\n" << r.output;
@@ -123,7 +123,7 @@ TEST(Autopilot, OneLevelPrintsOneLineWithItsNumbers) {
 TEST(Autopilot, RefusesWhatIsNotALevel) {
     for (const char* spec : {"0:1", "x", "0:1:2:3", "-1:0:0"}) {
         const ProcessResult r = run_crane(
-            {"--game", "bridge", "--headless", "--data-dir", fresh_temp_dir("autopilot-bad"), "--autopilot", spec});
+            {"--game", "bridge", "--headless", "--data-dir", TempFolder("autopilot-bad").str(), "--autopilot", spec});
         EXPECT_EQ(r.status, 2) << spec << "\n" << r.output;
     }
 }
@@ -131,7 +131,7 @@ TEST(Autopilot, RefusesWhatIsNotALevel) {
 TEST(Autopilot, ALevelNoManagerKnowsIsLost) {
     // Bridge 3 of the base location has five levels; a sixth selects no list.
     const ProcessResult r = run_crane(
-        {"--game", "bridge", "--headless", "--data-dir", fresh_temp_dir("autopilot-none"), "--autopilot", "0:3:5"});
+        {"--game", "bridge", "--headless", "--data-dir", TempFolder("autopilot-none").str(), "--autopilot", "0:3:5"});
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_EQ(level_lines(r.output).won, 0) << r.output;
 }

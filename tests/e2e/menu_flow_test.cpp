@@ -22,7 +22,8 @@ ProcessResult autopilot(const std::string& data, const std::string& level) {
 }
 
 TEST(MenuFlow, NewPlayerWinsTheFirstLevelAndFindsTheSecondOpen) {
-    const std::string data = fresh_temp_dir("menu-new-player");
+    const test::TempFolder data_folder("menu-new-player");
+    const std::string data = data_folder.str();
     ProcessResult r = run_script(data, "menu_new_player.txt");
     ASSERT_EQ(r.status, 0) << r.output;
     r = autopilot(data, "0:0:0");
@@ -33,17 +34,18 @@ TEST(MenuFlow, NewPlayerWinsTheFirstLevelAndFindsTheSecondOpen) {
 
 TEST(MenuFlow, TheTestButtonWorksInDevelopmentRuns) {
     const ProcessResult r = run_crane({"--game", "bridge", "--headless", "--development", "--data-dir",
-                                       fresh_temp_dir("menu-development"), "--script", script("menu_development.txt")});
+                                       TempFolder("menu-development").str(), "--script", script("menu_development.txt")});
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
 TEST(MenuFlow, ARewardedAdvertisementPaysOnce) {
-    const ProcessResult r = run_script(fresh_temp_dir("menu-reward"), "menu_reward.txt");
+    const ProcessResult r = run_script(TempFolder("menu-reward").str(), "menu_reward.txt");
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
 TEST(MenuFlow, ThreeWinsBuyTheSecondBridge) {
-    const std::string data = fresh_temp_dir("menu-buy");
+    const test::TempFolder data_folder("menu-buy");
+    const std::string data = data_folder.str();
     // A first start through the menu, so the prices are stored.
     ASSERT_EQ(run_script(data, "menu_new_player.txt").status, 0);
     for (const char* level : {"0:0:0", "0:0:1", "0:0:2"}) {

@@ -33,7 +33,7 @@ namespace {
 // A headless run of a shipped game driven by script lines, as `--script` drives it.
 class Play {
 public:
-    explicit Play(const std::string& game, bool development = false) : session_(options(game, development)) {
+    explicit Play(const std::string& game, bool development = false) : session_(options(game, development, data_)) {
         started_ = session_.start();
     }
     bool started() const { return started_; }
@@ -60,16 +60,17 @@ public:
     }
 
 private:
-    static Options options(const std::string& game, bool development) {
+    static Options options(const std::string& game, bool development, const test::TempFolder& data) {
         Options o;
         o.game = game;
         o.headless = true;
         o.seed = 0;
         o.development = development;
-        o.data_dir = test::fresh_temp_dir("new-player");
+        o.data_dir = data.str();
         return o;
     }
 
+    test::TempFolder data_{"new-player"};  // made before the session, gone after it
     GameSession session_;
     bool started_ = false;
 };
@@ -375,7 +376,8 @@ TEST(NewPlayer, OnePressOfTheFakeAdvertisementsCloseIsOneEvent) {
 }
 
 TEST(NewPlayer, TheRunNobodyAskedForLeavesThePlayersStoreAloneAndSaysLittle) {
-    const std::string home = test::fresh_temp_dir("new-player-home");
+    const test::TempFolder home_folder("new-player-home");
+    const std::string home = home_folder.str();
     const std::string data_home = home + "/data";
     std::filesystem::create_directories(data_home);
     test::EnvGuard env;

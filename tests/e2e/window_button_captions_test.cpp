@@ -21,11 +21,10 @@
 #include "engine/ui/rect_box.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "tools/virtual_display/xvfb_display.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
 #include "tests/harness/test_paths.h"
-#include "tests/harness/window_shot.h"
+#include "tests/harness/window_fixture.h"
 
 namespace crane {
 namespace {
@@ -43,41 +42,22 @@ Vec3 pixel(const RgbaImage& img, Vec2 at) { return pixel(img, static_cast<int>(a
 float difference(Vec3 a, Vec3 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 float sum(Vec3 c) { return c.r + c.g + c.b; }
 
-class WindowButtons : public ::testing::Test {
+class WindowButtons : public test::WindowTest {
 protected:
-    void SetUp() override {
-        if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-        test::use_software_rendering();
-        std::string error;
-        const Result started = display_.start();
-        ASSERT_TRUE(started) << started.error;
-    }
-    void TearDown() override { view_.reset(); }
-    World& world() { return fx_.world(); }
-
     void open(const char* game, int scene) {
-        auto profile = load_game_profile(game, test::source_dir() / "assets");
-        ASSERT_TRUE(profile.ok) << profile.error;
+        ASSERT_NO_FATAL_FAILURE(use_game(game));
         World& w = world();
-        w.set_profile(std::move(profile.profile));
         w.system<PhysicsWorld>();
-        std::string error;
-        view_ = std::make_unique<host::GameView>(w, w.profile().assets_dir);
-        const Result opened = view_->open(host::WindowSettings{}, true);
-        ASSERT_TRUE(opened) << opened.error;
+        ASSERT_NO_FATAL_FAILURE(open_window());
         const LoadResult loaded = w.load_scene_now(scene);
         ASSERT_TRUE(loaded.ok) << loaded.error;
         frames(2);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) view_->frame();
     }
     void press(const std::string& path) {
         const auto r = world().system<ui::UiSystem>().press_button(path);
         ASSERT_TRUE(r.ok) << path << ": " << r.error;
         frames(1);
     }
-    RgbaImage screenshot() { return test::window_shot(*view_, "window-buttons"); }
     ui::ScreenRect rect_of(const std::string& path) {
         const SceneObject* o = world().find_path(path);
         EXPECT_NE(o, nullptr) << path;
@@ -150,10 +130,6 @@ protected:
             EXPECT_GT(in_room, 20) << "the caption is drawn in its room";
         }
     }
-
-    test::XvfbDisplay display_;
-    test::FixtureWorld fx_;
-    std::unique_ptr<host::GameView> view_;
 };
 
 TEST_F(WindowButtons, TheYardPlaySceneCaptionsKeepOffTheirPictures) {

@@ -75,7 +75,8 @@ TEST(CardPictures, EveryPictureTheMenusNameIsInTheSprites) {
 
 TEST(WindowCardRenderer, TheBaseFirstBridgeStandsOverTheRiverUnderTheSky) {
     if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    const std::string dir = test::fresh_temp_dir("card-renderer");
+    const test::TempFolder dir_folder("card-renderer", test::TempFolder::Keep::on_failure);
+    const std::string dir = dir_folder.str();
     const test::ProcessResult run = test::run_process(CRANE_CARD_RENDERER, {"--out", dir, "--only", "0:0"});
     ASSERT_EQ(run.status, 0) << run.output;
     std::smatch m;
@@ -120,7 +121,8 @@ TEST(WindowCardRenderer, RefusesACardTheMenuDoesNotNameOrCannotRead) {
         {{"--colour", "red"}, "unknown argument --colour"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args = {"--out", test::fresh_temp_dir("card-renderer-refused")};
+        const test::TempFolder out("card-renderer-refused");
+        std::vector<std::string> args = {"--out", out.str()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const test::ProcessResult run = test::run_process(CRANE_CARD_RENDERER, args);
         EXPECT_EQ(run.status, 2) << c.says << ": " << run.output;

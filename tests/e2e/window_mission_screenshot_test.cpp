@@ -23,10 +23,9 @@
 #include "engine/ui/rect_box.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "tools/virtual_display/xvfb_display.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
-#include "tests/harness/window_shot.h"
+#include "tests/harness/window_fixture.h"
 
 namespace crane {
 namespace {
@@ -57,38 +56,23 @@ Vec3 mesh_centre(const SceneObject& o) {
     return Vec3(o.transform().world_matrix() * Vec4(local, 1.0f));
 }
 
-class WindowMission : public ::testing::Test {
+class WindowMission : public test::WindowTest {
 protected:
     void SetUp() override {
-        if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-        test::use_software_rendering();
-        std::string error;
-        const Result started = display_.start();
-        ASSERT_TRUE(started) << started.error;
-
-        auto profile = load_game_profile("bridge", test::source_dir() / "assets");
-        ASSERT_TRUE(profile.ok) << profile.error;
+        test::WindowTest::SetUp();
+        if (!display_ready()) return;
+        ASSERT_NO_FATAL_FAILURE(use_game("bridge"));
         World& w = world();
-        w.set_profile(std::move(profile.profile));
         // What the menu leaves behind for bridge 0, level 0 of the base location.
         progress_keys::write_first_run(w.prefs());
         progress_keys::write_choice(w.prefs(), 0, 0, 0);
         w.system<PhysicsWorld>();
-
-        view_ = std::make_unique<host::GameView>(w, w.profile().assets_dir);
-        const Result opened = view_->open(host::WindowSettings{}, true);
-        ASSERT_TRUE(opened) << opened.error;
+        ASSERT_NO_FATAL_FAILURE(open_window());
         const LoadResult loaded = w.load_scene_now(1);
         ASSERT_TRUE(loaded.ok) << loaded.error;
         ASSERT_EQ(w.scene_name(), "bridge_base");
-        for (int i = 0; i < 5; ++i) view_->frame();
+        frames(5);
     }
-
-    void TearDown() override { view_.reset(); }
-
-    World& world() { return fx_.world(); }
-
-    RgbaImage screenshot() { return test::window_shot(*view_, "window-mission"); }
 
     Vec2 projected(const Vec3& p) {
         float depth = 0;
@@ -127,10 +111,6 @@ protected:
             ASSERT_EQ(SDL_PushEvent(&e), 1);
         }
     }
-
-    test::XvfbDisplay display_;
-    test::FixtureWorld fx_;
-    std::unique_ptr<host::GameView> view_;
 };
 
 TEST_F(WindowMission, TheScreenshotShowsTheTargetTheCraneAndTheControls) {

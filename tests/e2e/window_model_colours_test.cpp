@@ -22,10 +22,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_box.h"
 #include "engine/ui/ui_system.h"
-#include "tools/virtual_display/xvfb_display.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
-#include "tests/harness/window_shot.h"
+#include "tests/harness/window_fixture.h"
 
 namespace crane {
 namespace {
@@ -38,27 +37,17 @@ bool grey(Vec3 c, float lo, float hi) {
     return b >= lo && b <= hi && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 45;
 }
 
-class WindowModelColours : public ::testing::Test {
+class WindowModelColours : public test::WindowTest {
 protected:
     void SetUp() override {
-        if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-        test::use_software_rendering();
-        std::string error;
-        const Result started = display_.start();
-        ASSERT_TRUE(started) << started.error;
-        auto profile = load_game_profile("bridge", test::source_dir() / "assets");
-        ASSERT_TRUE(profile.ok) << profile.error;
-        World& w = fx_.world();
-        w.set_profile(std::move(profile.profile));
+        test::WindowTest::SetUp();
+        if (!display_ready()) return;
+        ASSERT_NO_FATAL_FAILURE(use_game("bridge"));
+        World& w = world();
         progress_keys::write_first_run(w.prefs());
         w.system<PhysicsWorld>();
-        view_ = std::make_unique<host::GameView>(w, w.profile().assets_dir);
-        const Result opened = view_->open(host::WindowSettings{}, true);
-        ASSERT_TRUE(opened) << opened.error;
+        ASSERT_NO_FATAL_FAILURE(open_window());
     }
-    void TearDown() override { view_.reset(); }
-
-    World& world() { return fx_.world(); }
 
     void load(int scene, int location, int bridge, int level) {
         progress_keys::write_choice(world().prefs(), location, bridge, level);
@@ -76,7 +65,6 @@ protected:
         for (int i = 0; i < 3; ++i) view_->frame();
     }
 
-    RgbaImage screenshot() { return test::window_shot(*view_, "window-models"); }
 
     static bool pixel(const RgbaImage& img, Vec2 s, Vec3& out) {
         const int x = static_cast<int>(s.x), y = img.height - 1 - static_cast<int>(s.y);
@@ -108,10 +96,6 @@ protected:
         seen = s.str();
         return {right, on_screen};
     }
-
-    test::XvfbDisplay display_;
-    test::FixtureWorld fx_;
-    std::unique_ptr<host::GameView> view_;
 };
 
 TEST_F(WindowModelColours, MissionShotsShowTheirModelsMaterials) {

@@ -31,8 +31,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_box.h"
 #include "engine/ui/ui_system.h"
-#include "tools/virtual_display/xvfb_display.h"
 #include "tests/harness/run_process.h"
+#include "tests/harness/window_fixture.h"
 #include "tests/harness/test_paths.h"
 #include "tools/autopilot/crane_pilot.h"
 
@@ -95,12 +95,16 @@ private:
 // One pointer on the controls: the joystick, a hook button, or nothing.
 enum class Held { none, stick, hook_up, hook_down };
 
-TEST(WindowWin, DISABLED_RecordTheScript) {
+// The recorder needs no window, but shares the suite (and so its display) with the replay.
+using WindowWin = test::WindowTest;
+
+TEST_F(WindowWin, DISABLED_RecordTheScript) {
+    const test::TempFolder data("window-win-record");
     Options options;
     options.game = "bridge";
     options.headless = true;
     options.seed = 0;
-    options.data_dir = test::fresh_temp_dir("window-win-record");
+    options.data_dir = data.str();
     GameSession session(options);
     ASSERT_TRUE(session.start());
     World& w = session.world();
@@ -230,17 +234,12 @@ TEST(WindowWin, DISABLED_RecordTheScript) {
     std::printf("wrote %s: %zu lines, %d frames of play\n", script_file().c_str(), r.lines().size(), frame);
 }
 
-TEST(WindowWin, OnePointerWinsTheFirstLevelOfTheBaseLocation) {
-    if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+TEST_F(WindowWin, OnePointerWinsTheFirstLevelOfTheBaseLocation) {
     ASSERT_TRUE(std::filesystem::exists(script_file())) << "record it with WindowWin.DISABLED_RecordTheScript";
-    test::use_software_rendering();
-    test::XvfbDisplay display;
-    std::string error;
-    const Result started = display.start();
-    ASSERT_TRUE(started) << started.error;
+    const test::TempFolder data("window-win"), script("window-win-script");
     const test::ProcessResult r =
-        test::run_crane({"--game", "bridge", "--seed", "0", "--data-dir", test::fresh_temp_dir("window-win"), "--script",
-                         test::script_at_low_quality(script_file().string(), "window-win-script")});
+        test::run_crane({"--game", "bridge", "--seed", "0", "--data-dir", data.str(), "--script",
+                         test::script_at_low_quality(script_file().string(), script)});
     EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
     EXPECT_EQ(r.output.find("No display"), std::string::npos) << "it ran in the window";
 }

@@ -22,9 +22,9 @@
 #include "engine/render/image_file.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_box.h"
-#include "tools/virtual_display/xvfb_display.h"
 #include "tests/harness/run_process.h"
 #include "tests/harness/test_paths.h"
+#include "tests/harness/window_fixture.h"
 
 namespace crane {
 namespace {
@@ -80,16 +80,8 @@ bool looks_near(const RgbaImage& img, Vec2 s, int radius, const Looks& looks) {
     return false;
 }
 
-class WindowYardShots : public ::testing::TestWithParam<ShotsCase> {
+class WindowYardShots : public test::WindowFixture<::testing::TestWithParam<ShotsCase>> {
 protected:
-    void SetUp() override {
-        if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-        test::use_software_rendering();
-        std::string error;
-        const Result started = display_.start();
-        ASSERT_TRUE(started) << started.error;
-    }
-
     // The on-screen controls' pictures, which hide what lies under them.
     static std::vector<ui::ScreenRect> controls(World& w) {
         std::vector<ui::ScreenRect> out;
@@ -139,14 +131,12 @@ protected:
         seen = s.str();
         return {best, on_screen};
     }
-
-    test::XvfbDisplay display_;
 };
 
 TEST_P(WindowYardShots, EachPictureShowsItsModelsInTheirMaterialsColours) {
     const ShotsCase& c = GetParam();
-    const std::string dir = test::fresh_temp_dir("window-yard-shots");
     // The script as the launcher writes it out, the pictures' folder put in.
+    const std::string dir = shots_.str();
     std::ifstream in(test::source_dir() / "tools" / "screenshots" / (std::string(c.script) + ".txt"));
     ASSERT_TRUE(in) << c.script;
     std::stringstream text;
@@ -159,11 +149,12 @@ TEST_P(WindowYardShots, EachPictureShowsItsModelsInTheirMaterialsColours) {
     auto parsed = parse_script(lines, script_file);
     ASSERT_TRUE(parsed.ok) << parsed.error;
 
+    const test::TempFolder data("window-yard-shots-data");
     Options options;
     options.game = c.game;
     options.seed = 0;
     options.script = script_file;
-    options.data_dir = test::fresh_temp_dir("window-yard-shots-data");
+    options.data_dir = data.str();
     GameSession session(options);
     ASSERT_TRUE(session.start());
     const GameWindowResult window = open_game_window(session);

@@ -14,11 +14,10 @@
 #include "engine/render/image_file.h"
 #include "engine/ui/rect_box.h"
 #include "engine/ui/ui_system.h"
-#include "tools/virtual_display/xvfb_display.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
 #include "tests/harness/test_paths.h"
-#include "tests/harness/window_shot.h"
+#include "tests/harness/window_fixture.h"
 
 namespace crane {
 namespace {
@@ -60,22 +59,15 @@ Vec3 mesh_centre(const SceneObject& o) {
     return Vec3(o.transform().world_matrix() * Vec4(local, 1.0f));
 }
 
-class WindowYard : public ::testing::Test {
+class WindowYard : public test::WindowTest {
 protected:
     void SetUp() override {
-        if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-        test::use_software_rendering();
-        std::string error;
-        const Result started = display_.start();
-        ASSERT_TRUE(started) << started.error;
-        auto profile = load_game_profile("yard", test::source_dir() / "assets");
-        ASSERT_TRUE(profile.ok) << profile.error;
+        test::WindowTest::SetUp();
+        if (!display_ready()) return;
+        ASSERT_NO_FATAL_FAILURE(use_game("yard"));
         World& w = world();
-        w.set_profile(std::move(profile.profile));
         w.system<PhysicsWorld>();
-        view_ = std::make_unique<host::GameView>(w, w.profile().assets_dir);
-        const Result opened = view_->open(host::WindowSettings{}, true);
-        ASSERT_TRUE(opened) << opened.error;
+        ASSERT_NO_FATAL_FAILURE(open_window());
         const LoadResult loaded = w.load_scene_now(0);
         ASSERT_TRUE(loaded.ok) << loaded.error;
         view_->frame();
@@ -92,10 +84,6 @@ protected:
         ASSERT_TRUE(r.ok) << r.error;
         for (int i = 0; i < 20; ++i) view_->frame();
     }
-    void TearDown() override { view_.reset(); }
-    World& world() { return fx_.world(); }
-
-    RgbaImage screenshot() { return test::window_shot(*view_, "window-yard"); }
     Vec2 projected(const Vec3& p) {
         float depth = 0;
         const Vec2 s = render::CameraView::of(world(), world().screen_width(), world().screen_height()).project(p, &depth);
@@ -107,10 +95,6 @@ protected:
         EXPECT_NE(o, nullptr) << path;
         return o ? o->get_component<ui::RectBox>()->screen_rect() : ui::ScreenRect{};
     }
-
-    test::XvfbDisplay display_;
-    test::FixtureWorld fx_;
-    std::unique_ptr<host::GameView> view_;
 };
 
 TEST_F(WindowYard, TheScreenshotShowsTheCraneTheContainerTheDropPlaceAndTheControls) {

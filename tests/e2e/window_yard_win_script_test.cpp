@@ -21,8 +21,8 @@
 #include "engine/core/world.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/rect_box.h"
-#include "tools/virtual_display/xvfb_display.h"
 #include "tests/harness/run_process.h"
+#include "tests/harness/window_fixture.h"
 #include "tests/harness/test_paths.h"
 #include "tools/autopilot/yard_pilot.h"
 
@@ -80,12 +80,16 @@ private:
     std::vector<std::string> lines_;
 };
 
-TEST(WindowYardWin, DISABLED_RecordTheScript) {
+// The recorder needs no window, but shares the suite (and so its display) with the replay.
+using WindowYardWin = test::WindowTest;
+
+TEST_F(WindowYardWin, DISABLED_RecordTheScript) {
+    const test::TempFolder data("window-yard-record");
     Options options;
     options.game = "yard";
     options.headless = true;
     options.seed = 0;
-    options.data_dir = test::fresh_temp_dir("window-yard-record");
+    options.data_dir = data.str();
     GameSession session(options);
     ASSERT_TRUE(session.start());
     World& w = session.world();
@@ -130,17 +134,12 @@ TEST(WindowYardWin, DISABLED_RecordTheScript) {
     std::printf("wrote %s: %zu lines, %d frames of play\n", script_file().c_str(), r.lines().size(), frame);
 }
 
-TEST(WindowYardWin, OnePointerWinsTheDepotsFirstLevel) {
-    if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+TEST_F(WindowYardWin, OnePointerWinsTheDepotsFirstLevel) {
     ASSERT_TRUE(std::filesystem::exists(script_file())) << "record it with WindowYardWin.DISABLED_RecordTheScript";
-    test::use_software_rendering();
-    test::XvfbDisplay display;
-    std::string error;
-    const Result started = display.start();
-    ASSERT_TRUE(started) << started.error;
+    const test::TempFolder data("window-yard-win"), script("window-yard-win-script");
     const test::ProcessResult r = test::run_crane({"--game", "yard", "--seed", "0", "--data-dir",
-                                                   test::fresh_temp_dir("window-yard-win"), "--script",
-                                                   test::script_at_low_quality(script_file().string(), "window-yard-win-script")});
+                                                   data.str(), "--script",
+                                                   test::script_at_low_quality(script_file().string(), script)});
     EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
     EXPECT_EQ(r.output.find("No display"), std::string::npos) << "it ran in the window";
 }

@@ -49,7 +49,7 @@ TEST_P(YardAutopilot, WinsEveryLevelOfTheLocationThroughTheMenu) {
     const LocationCase c = GetParam();
     const ProcessResult r =
         run_crane({"--game", "yard", "--headless", "--data-dir",
-                   fresh_temp_dir(std::string("yard-autopilot-") + c.location), "--autopilot", c.location});
+                   TempFolder(std::string("yard-autopilot-") + c.location).str(), "--autopilot", c.location});
     const auto lines = level_lines(r.output);
     std::string all;
     int wins = 0, containers = 0;
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Locations, YardAutopilot,
 TEST(YardAutopilotLevel, OneLevelPrintsOneLineWithItsNumbers) {
     // The site wall's third course: opened as two earlier wins leave it.
     const ProcessResult r =
-        run_crane({"--game", "yard", "--headless", "--data-dir", fresh_temp_dir("yard-one"), "--autopilot", "2:2"});
+        run_crane({"--game", "yard", "--headless", "--data-dir", TempFolder("yard-one").str(), "--autopilot", "2:2"});
     ASSERT_EQ(r.status, 0) << r.output;
     const auto lines = level_lines(r.output);
     ASSERT_EQ(lines.size(), 1u) << r.output;
@@ -103,13 +103,13 @@ TEST(YardAutopilotLevel, RefusesWhatIsNotAYardLevel) {
     // A stop in the middle takes one level and one of the pilot's phases.
     for (const char* spec : {"x", "0:1:2", "-1", "9", "0:0@nowhere", "0:0@", "0@carry", "all@carry"}) {
         const ProcessResult r =
-            run_crane({"--game", "yard", "--headless", "--data-dir", fresh_temp_dir("yard-bad"), "--autopilot", spec});
+            run_crane({"--game", "yard", "--headless", "--data-dir", TempFolder("yard-bad").str(), "--autopilot", spec});
         EXPECT_EQ(r.status, 2) << spec << "\n" << r.output;
     }
 }
 
 TEST(YardScripts, TheAutopilotLetsGoOverTheDropPlaceAndTheLevelGoesOn) {
-    const ProcessResult r = run_crane({"--game", "yard", "--headless", "--data-dir", fresh_temp_dir("yard-stop"),
+    const ProcessResult r = run_crane({"--game", "yard", "--headless", "--data-dir", TempFolder("yard-stop").str(),
                                        "--script", script("yard_stop_mid_level.txt")});
     EXPECT_EQ(r.status, 0) << r.output;
     const auto lines = level_lines(r.output);
@@ -119,19 +119,19 @@ TEST(YardScripts, TheAutopilotLetsGoOverTheDropPlaceAndTheLevelGoesOn) {
 }
 
 TEST(YardScripts, ACarelessSwingThroughTheCratesLosesTheFirstLevel) {
-    const ProcessResult r = run_crane({"--game", "yard", "--headless", "--data-dir", fresh_temp_dir("yard-careless"),
+    const ProcessResult r = run_crane({"--game", "yard", "--headless", "--data-dir", TempFolder("yard-careless").str(),
                                        "--script", script("yard_careless_swing.txt")});
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
 TEST(YardScripts, ANewPlayerWinsTheFirstLevelAndComesBackToTheLevelsPage) {
-    const ProcessResult r = run_crane({"--game", "yard", "--headless", "--data-dir", fresh_temp_dir("yard-first"),
+    const ProcessResult r = run_crane({"--game", "yard", "--headless", "--data-dir", TempFolder("yard-first").str(),
                                        "--script", script("yard_first_level.txt")});
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
 TEST(YardScripts, ThePausePanelResumesRestartsAndLeadsToTheMenu) {
-    const ProcessResult r = run_crane({"--game", "yard", "--headless", "--data-dir", fresh_temp_dir("yard-pause"),
+    const ProcessResult r = run_crane({"--game", "yard", "--headless", "--data-dir", TempFolder("yard-pause").str(),
                                        "--script", script("yard_pause_panel.txt")});
     EXPECT_EQ(r.status, 0) << r.output;
 }

@@ -51,7 +51,7 @@ bool dig_level(int n) { return n == 1 || n == 4 || n == 5; }
 
 TEST(YardClassicAutopilot, WinsEveryLevelThroughTheOlderMenuDiggingWhereTheLevelDigs) {
     const ProcessResult r = run_crane(
-        {"--game", "yard-classic", "--headless", "--data-dir", fresh_temp_dir("yard-classic-all"), "--autopilot", "all"});
+        {"--game", "yard-classic", "--headless", "--data-dir", TempFolder("yard-classic-all").str(), "--autopilot", "all"});
     EXPECT_EQ(r.status, 0) << r.output;
     const auto lines = level_lines(r.output);
     ASSERT_EQ(lines.size(), 10u) << r.output;
@@ -74,7 +74,7 @@ TEST(YardClassicAutopilot, WinsEveryLevelThroughTheOlderMenuDiggingWhereTheLevel
 TEST(YardClassicAutopilot, RefusesWhatIsNotALegacyLevel) {
     for (const char* spec : {"0", "11", "1:0", "x", "1@nowhere", "all@dig_lift", "@carry"}) {
         const ProcessResult r = run_crane(
-            {"--game", "yard-classic", "--headless", "--data-dir", fresh_temp_dir("yard-classic-bad"), "--autopilot", spec});
+            {"--game", "yard-classic", "--headless", "--data-dir", TempFolder("yard-classic-bad").str(), "--autopilot", spec});
         EXPECT_EQ(r.status, 2) << spec << "\n" << r.output;
     }
 }
@@ -94,7 +94,7 @@ TEST(YardClassicAutopilot, StopsWhereTheLevelComesToThePhaseAsked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spec);
         const ProcessResult r = run_crane(
-            {"--game", "yard-classic", "--headless", "--data-dir", fresh_temp_dir("yard-classic-stop"), "--autopilot", c.spec});
+            {"--game", "yard-classic", "--headless", "--data-dir", TempFolder("yard-classic-stop").str(), "--autopilot", c.spec});
         EXPECT_EQ(r.status, c.status) << r.output;
         EXPECT_NE(r.output.find(c.line), std::string::npos) << r.output;
         EXPECT_NE(r.output.find(c.status == 0 ? " stopped at " : " did not reach "), std::string::npos) << r.output;
@@ -104,7 +104,7 @@ TEST(YardClassicAutopilot, StopsWhereTheLevelComesToThePhaseAsked) {
 
 TEST(YardClassicScripts, ANewPlayerWinsTheFirstDigLevelByEmptyingTheBucketIntoTheTruck) {
     const ProcessResult r =
-        run_crane({"--game", "yard-classic", "--headless", "--data-dir", fresh_temp_dir("yard-classic-dig"),
+        run_crane({"--game", "yard-classic", "--headless", "--data-dir", TempFolder("yard-classic-dig").str(),
                    "--script", (source_dir() / "tests" / "e2e" / "scripts" / "yard_classic_dig_level.txt").string()});
     EXPECT_EQ(r.status, 0) << r.output;
 }

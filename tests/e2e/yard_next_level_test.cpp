@@ -22,7 +22,7 @@ protected:
         Options o;
         o.game = "yard";
         o.headless = true;
-        o.data_dir = test::fresh_temp_dir("yard-next-level");
+        o.data_dir = data_.str();
         session_ = std::make_unique<GameSession>(o);
         ASSERT_TRUE(session_->start());
         frames(2);  // the menu's first start writes the fresh store
@@ -66,6 +66,7 @@ protected:
     }
     int pref(const std::string& key) { return w().prefs().get_int(key, -99); }
 
+    test::TempFolder data_{"yard-next-level"};  // gone after the session
     std::unique_ptr<GameSession> session_;
 };
 

@@ -1,11 +1,11 @@
 #include "tests/harness/fixture_world.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 
 #include "engine/core/scene_loader.h"
+#include "tests/harness/temp_folder.h"
 
 namespace crane::test {
 
@@ -31,15 +31,13 @@ void FixtureWorld::seconds(double s, double dt) {
 
 std::string FixtureWorld::load_error(std::string_view scene_json, std::string_view name) {
     // Through a temporary file so the world's own loading path is the one tested.
-    const auto dir = std::filesystem::temp_directory_path() / ("crane-fixture-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TempFolder dir("fixture-scene");
     const auto file = dir / (std::string(name) + ".json");
     {
         std::ofstream out(file);
         out << scene_json;
     }
-    LoadResult r = world_.load_scene_file_now(file, std::string(name));
-    std::filesystem::remove(file);
+    const LoadResult r = world_.load_scene_file_now(file, std::string(name));
     return r.ok ? std::string() : r.error;
 }
 

@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -49,17 +48,8 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
 
 ProcessResult run_crane(const std::vector<std::string>& args) { return run_process(crane_binary().string(), args); }
 
-std::string fresh_temp_dir(const std::string& label) {
-    static std::atomic<int> counter{0};
-    auto dir = std::filesystem::temp_directory_path() /
-               ("crane-" + label + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
-std::string script_at_low_quality(const std::string& script, const std::string& label) {
-    const std::string copy = fresh_temp_dir(label) + "/script.txt";
+std::string script_at_low_quality(const std::string& script, const TempFolder& into) {
+    const std::string copy = (into / "script.txt").string();
     std::ifstream in(script);
     std::ofstream out(copy);
     out << "pref set GraphicsQuality 0\n" << in.rdbuf();

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/temp_folder.h"
+
 namespace crane::test {
 
 struct ProcessResult {
@@ -13,11 +15,9 @@ struct ProcessResult {
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args);
 // The built game with these arguments.
 ProcessResult run_crane(const std::vector<std::string>& args);
-// A fresh empty folder under the system's temporary folder.
-std::string fresh_temp_dir(const std::string& label);
-// A copy of a recorded script, in a fresh folder, that first sets the low graphics
+// A copy of a recorded script, in the folder given, that first sets the low graphics
 // quality: for window runs that test the pointer's way through the game, not its looks,
 // and would otherwise spend most of their time multisampling on a software renderer.
-std::string script_at_low_quality(const std::string& script, const std::string& label);
+std::string script_at_low_quality(const std::string& script, const TempFolder& into);
 
 }  // namespace crane::test

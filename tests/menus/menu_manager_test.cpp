@@ -347,7 +347,8 @@ TEST_F(MenuFixture, AStoredLocationPastTheRecordOpensTheMainPage) {
 }
 
 TEST_F(MenuFixture, AFailedSaveIsLoggedAndTheLevelStillStarts) {
-    const std::string dir = fresh_temp_dir("menus-save-fault");
+    const test::TempFolder dir_folder("menus-save-fault");
+    const std::string dir = dir_folder.str();
     fx.world().set_prefs(std::make_unique<PrefStore>(PrefStore::open(dir)));
     ASSERT_TRUE(start());
     ASSERT_FALSE(prefs().dirty());

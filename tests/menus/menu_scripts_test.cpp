@@ -17,7 +17,8 @@ ProcessResult run_script(const char* profile, const std::string& data, const cha
 }
 
 TEST(MenuScripts, YardMenuFromAFreshInstallToLevelZeroAndBackToItsLevels) {
-    const std::string data = fresh_temp_dir("menus-yard-script");
+    const test::TempFolder data_folder("menus-yard-script");
+    const std::string data = data_folder.str();
     ProcessResult r = run_script("yard_menus.json", data, "yard_menu_fresh_install.txt");
     ASSERT_EQ(r.status, 0) << r.output;
     r = run_script("yard_menus.json", data, "yard_menu_next_start.txt");
@@ -25,7 +26,8 @@ TEST(MenuScripts, YardMenuFromAFreshInstallToLevelZeroAndBackToItsLevels) {
 }
 
 TEST(MenuScripts, LegacyMenuFromAFreshInstallToALevelAndBackToItsLevels) {
-    const std::string data = fresh_temp_dir("menus-legacy-script");
+    const test::TempFolder data_folder("menus-legacy-script");
+    const std::string data = data_folder.str();
     ProcessResult r = run_script("legacy_menus.json", data, "legacy_menu_fresh_install.txt");
     ASSERT_EQ(r.status, 0) << r.output;
     r = run_script("legacy_menus.json", data, "legacy_menu_next_launch.txt");

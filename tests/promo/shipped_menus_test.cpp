@@ -11,7 +11,7 @@ namespace {
 TEST(ShippedMenus, EachGamesMenuHasABannerWaitingForAnAddress) {
     for (const char* game : {"bridge", "bridge-classic", "yard", "yard-classic"}) {
         const auto r = test::run_crane({"--game", game, "--headless", "--seconds", "3", "--log", "info", "--data-dir",
-                                        test::fresh_temp_dir("promo-menu")});
+                                        test::TempFolder("promo-menu").str()});
         EXPECT_EQ(r.status, 0) << game << "\n" << r.output;
         EXPECT_NE(r.output.find("CrossPromoBanner: no list address is set; no banner"), std::string::npos)
             << game << "\n" << r.output;

@@ -4,7 +4,8 @@
 // the file read must hold one whole generation.
 //
 // Long, so it runs only when asked: ./crane soak (CRANE_SOAK=1). CRANE_SOAK_ROUNDS
-// changes the number of rounds (1,000).
+// changes the number of rounds (1,000), CRANE_KILL_SEED the seed of the kill times and
+// of the script.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -23,6 +24,8 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "tests/harness/temp_folder.h"
+#include "tests/harness/test_seed.h"
 
 namespace crane {
 namespace {
@@ -79,39 +82,27 @@ std::vector<Step> make_script(std::mt19937& rng) {
     }
 }
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "crane-prefs-kill-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+bool holds_temp_file(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(".tmp") != std::string::npos) return true;
+    return false;
+}
 
 TEST(PrefStoreKillLoop, NoAcknowledgedSaveLostNoFileTorn) {
     if (!std::getenv("CRANE_SOAK")) GTEST_SKIP() << "long: run with ./crane soak (CRANE_SOAK=1)";
     int rounds = 1000;
     if (const char* env = std::getenv("CRANE_SOAK_ROUNDS")) rounds = std::max(1, std::atoi(env));
-    const auto seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delay_us(0, 20000);
+    const test::TestSeed seed = test::test_seed("CRANE_KILL_SEED", 20270101);
+    SCOPED_TRACE(seed.trace);
+    std::mt19937 rng(seed.value);
+    std::uniform_int_distribution<int> delay_us(0, 20000), coin(0, 1);
     const std::vector<Step> script = make_script(rng);
     Log::set_console(false);
 
-    TempFolder dir;
+    // The store's folder, kept when a round finds it torn or short of a save.
+    const test::TempFolder dir("prefs-kill", test::TempFolder::Keep::on_failure);
     long acknowledged = 0;
-    int lost = 0, torn = 0;
+    int lost = 0, torn = 0, mid_save = 0;
     std::int32_t last_seen = 0;
     for (int round = 0; round < rounds; ++round) {
         int acks[2];
@@ -123,15 +114,25 @@ TEST(PrefStoreKillLoop, NoAcknowledgedSaveLostNoFileTorn) {
             run_child(dir.path(), script, acks[1]);
         }
         ::close(acks[1]);
-        // The first number is the generation the child started from: the clock starts then.
+        // The first number is the generation the child started from. In half the rounds
+        // the clock starts then, so kills reach a fresh process's first save; in the other
+        // half after its first save came back, so a slow machine still kills among saves.
         std::int32_t value = 0, started = -1, last_ack = -1;
         if (::read(acks[0], &started, sizeof started) != sizeof started) started = -1;
-        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
+        const bool after_a_save = coin(rng) == 1;
+        const int delay = delay_us(rng);
+        if (after_a_save && ::read(acks[0], &value, sizeof value) == sizeof value) {
+            last_ack = value;
+            ++acknowledged;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
         ::kill(pid, SIGKILL);
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+        // A half-written file left behind: this kill landed in a save.
+        mid_save += holds_temp_file(dir.path());
         for (;;) {
             const ssize_t n = ::read(acks[0], &value, sizeof value);
             if (n < 0 && errno == EINTR) continue;
@@ -159,9 +160,10 @@ TEST(PrefStoreKillLoop, NoAcknowledgedSaveLostNoFileTorn) {
         if (!whole) break;  // the next rounds would start from a broken folder
         last_seen = generation;
     }
-    std::printf("prefs kill loop: rounds %d, acknowledged saves %ld, lost %d, torn %d\n", rounds, acknowledged, lost,
-                torn);
+    std::printf("prefs kill loop: rounds %d, acknowledged saves %ld, kills during a save %d, lost %d, torn %d\n",
+                rounds, acknowledged, mid_save, lost, torn);
     EXPECT_GT(acknowledged, rounds / 2) << "kills must land among saves, not only before them";
+    EXPECT_GT(mid_save, rounds / 20) << "kills must land inside saves, not only between them";
 }
 
 }  // namespace

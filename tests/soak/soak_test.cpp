@@ -69,11 +69,12 @@ TEST_P(Soak, EverySceneUnderRandomInputForAnHourOfGameTime) {
     // A press may reach a store link: nothing starts a browser here.
     set_link_launcher([](const std::string&) { return true; });
 
+    const test::TempFolder data("soak-" + game);
     Options o;
     o.game = game;
     o.headless = true;
     o.seed = 7;
-    o.data_dir = test::fresh_temp_dir("soak-" + game);
+    o.data_dir = data.str();
     GameSession session(o);
     ASSERT_TRUE(session.start());
     World& w = session.world();

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "tests/harness/temp_folder.h"
 #include "yard/player_data.h"
 
 namespace crane {
@@ -197,8 +198,8 @@ TEST(PlayerDataSave, ARecordWhoseCountOutrunsItsArraysSavesWhatTheyHold) {
 }
 
 TEST(PlayerDataSave, AFailedSaveIsReportedAndTheValuesWaitInMemory) {
-    const fs::path folder = fs::temp_directory_path() / ("crane-yard-prefs-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
+    const test::TempFolder scratch("yard-prefs");
+    const fs::path folder = scratch / "prefs";
     {
         PrefStore prefs = PrefStore::open(folder);
         InitPlayerData(prefs, 2, menu_counts);
@@ -218,7 +219,6 @@ TEST(PlayerDataSave, AFailedSaveIsReportedAndTheValuesWaitInMemory) {
         EXPECT_TRUE(save_and_wait(prefs, r).ok);
     }
     EXPECT_EQ(LoadPlayerData(PrefStore::open(folder)).LevelsCurrent[0], 1);
-    fs::remove_all(folder);
 }
 
 }  // namespace

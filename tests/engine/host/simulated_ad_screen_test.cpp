@@ -18,7 +18,7 @@
 #include "engine/host/simulated_ad_screen.h"
 #include "engine/ui/rect_box.h"
 #include "tests/engine/render/render_probe.h"
-#include "tests/engine/render/virtual_display_suite.h"
+#include "tests/harness/window_fixture.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
 
@@ -40,19 +40,16 @@ std::string game_scene() {
 
 constexpr int display_frames = 210;  // 3.5 s at 60 frames a second
 
-class SimulatedAdWindow : public test::VirtualDisplaySuite {
+class SimulatedAdWindow : public test::WindowTest {
 protected:
     void SetUp() override {
-        VirtualDisplaySuite::SetUp();
+        test::WindowTest::SetUp();
         if (!display_ready()) return;
-        dir_ = test::fresh_temp_dir("simulated-ad");
         fx_.set_profile_json(R"({"ads": {"simulation": {"load_latency_frames": 2, "display_frames": )" +
                              std::to_string(display_frames) + "}}}");
         ASSERT_TRUE(fx_.load(game_scene()));
-        view_ = std::make_unique<host::GameView>(world(), dir_);
-        std::string error;
-        const Result opened = view_->open(host::WindowSettings{}, true);
-        ASSERT_TRUE(opened) << opened.error;
+        // Nothing is read from the assets folder: every picture is drawn.
+        ASSERT_NO_FATAL_FAILURE(open_window(scratch_.path()));
         ads_ = world().system<AdServiceHost>().simulated();
         ASSERT_NE(ads_, nullptr);
         for (AdEventKind k : {AdEventKind::interstitial_hidden, AdEventKind::rewarded_hidden,
@@ -66,12 +63,6 @@ protected:
         probe_ = world().find_path("Probe")->get_component<RenderTestProbe>();
     }
 
-    void TearDown() override { view_.reset(); }
-
-    World& world() { return fx_.world(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) view_->frame();
-    }
 
     void show(AdKind kind) {
         if (kind == AdKind::rewarded)
@@ -88,13 +79,6 @@ protected:
         ASSERT_TRUE(ads_->showing());
     }
 
-    RgbaImage screenshot() {
-        const Result shot = view_->screenshot(dir_ + "/shot.png");
-        EXPECT_TRUE(shot) << shot.error;
-        auto img = render::read_image(dir_ + "/shot.png");
-        EXPECT_TRUE(img) << img.error;
-        return img ? img.image : RgbaImage{};
-    }
 
     static Vec3 pixel(const RgbaImage& img, Vec2 screen) {
         const int x = static_cast<int>(screen.x), y = img.height - 1 - static_cast<int>(screen.y);
@@ -132,9 +116,7 @@ protected:
         return b ? b->get_component<ui::RectBox>()->screen_rect().centre() : Vec2(0);
     }
 
-    std::string dir_;
-    test::FixtureWorld fx_;
-    std::unique_ptr<host::GameView> view_;
+    const test::TempFolder scratch_{"simulated-ad"};
     SimulatedAdService* ads_ = nullptr;
     RenderTestProbe* probe_ = nullptr;
     std::vector<std::string> events_;

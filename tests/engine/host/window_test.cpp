@@ -25,9 +25,9 @@
 #include "engine/ui/key_help.h"
 #include "engine/ui/text.h"
 #include "tests/engine/render/render_probe.h"
-#include "tests/engine/render/virtual_display_suite.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
+#include "tests/harness/window_fixture.h"
 
 namespace crane {
 namespace {
@@ -61,12 +61,11 @@ std::string fixture_scene(bool with_probe = true) {
   {"name": "Events", "components": [{"type": "EventDispatcher"}]}]})";
 }
 
-class GameWindowTest : public test::VirtualDisplaySuite {
+class GameWindowTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        VirtualDisplaySuite::SetUp();
+        test::WindowTest::SetUp();
         if (!display_ready()) return;
-        dir_ = test::fresh_temp_dir("render-window");
         const auto textures = std::filesystem::path(dir_) / "assets" / "textures";
         std::filesystem::create_directories(textures);
         // A picture for "Checker": magenta and white squares.
@@ -81,26 +80,11 @@ protected:
         ASSERT_TRUE(written) << written.error;
 
         ASSERT_TRUE(fx_.load(fixture_scene()));
-        view_ = std::make_unique<host::GameView>(world(), std::filesystem::path(dir_) / "assets");
-        std::string error;
-        const Result opened = view_->open(host::WindowSettings{}, true);
-        ASSERT_TRUE(opened) << opened.error;
+        ASSERT_NO_FATAL_FAILURE(open_window(std::filesystem::path(dir_) / "assets"));
         view_->frame();
         probe_ = world().find_path("Probe")->get_component<RenderTestProbe>();
     }
 
-    void TearDown() override { view_.reset(); }
-
-    World& world() { return fx_.world(); }
-
-    render::RgbaImage screenshot() {
-        const std::string file = dir_ + "/shot.png";
-        const Result shot = view_->screenshot(file);
-        EXPECT_TRUE(shot) << shot.error;
-        auto img = render::read_image(file);
-        EXPECT_TRUE(img) << img.error;
-        return img ? img.image : render::RgbaImage{};
-    }
 
     // The pixel at engine screen coordinates (origin bottom-left).
     static Vec3 pixel(const render::RgbaImage& img, Vec2 screen) {
@@ -151,9 +135,8 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
 
-    std::string dir_;
-    test::FixtureWorld fx_;
-    std::unique_ptr<host::GameView> view_;
+    const test::TempFolder scratch_{"render-window", test::TempFolder::Keep::on_failure};
+    const std::string dir_ = scratch_.str();
     RenderTestProbe* probe_ = nullptr;
 };
 

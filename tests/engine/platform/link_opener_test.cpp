@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "tests/engine/platform/env_guard.h"
+#include "tests/harness/temp_folder.h"
 
 namespace crane {
 namespace {
@@ -142,17 +143,12 @@ TEST_F(PlatformLink, LauncherMayReplaceItselfWhileRunning) {
 class PlatformLinkSpawn : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "crane-link-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         set_link_launcher(nullptr);
     }
     void TearDown() override {
         // Give a still-running stand-in a moment to finish before its folder goes.
         for (int i = 0; i < 500 && running_link_processes() > 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     void write_fake_opener() {
@@ -182,7 +178,8 @@ protected:
         return "(timed out)";
     }
 
-    std::filesystem::path dir_;
+    test::TempFolder scratch_{"link"};
+    const std::filesystem::path dir_ = scratch_.path();
 };
 
 TEST_F(PlatformLinkSpawn, HostileLinkArrivesAsOneUntouchedArgument) {

@@ -11,9 +11,8 @@
 #include "engine/render/image_file.h"
 #include "engine/render/loading_panel.h"
 #include "engine/render/renderer.h"
-#include "tools/virtual_display/xvfb_display.h"
-#include "tests/harness/fixture_world.h"
-#include "tests/harness/run_process.h"
+#include "tests/harness/temp_folder.h"
+#include "tests/harness/window_fixture.h"
 
 namespace crane {
 namespace {
@@ -47,19 +46,14 @@ bool near(Vec3 c, Vec4 want) {
     return std::abs(c.r - w.r) < 4 && std::abs(c.g - w.g) < 4 && std::abs(c.b - w.b) < 4;
 }
 
-TEST(LoadingPanel, EachProgressReportShowsTheBarFilledThatFar) {
-    if (test::XvfbDisplay::program().empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    test::use_software_rendering();
-    test::XvfbDisplay display;
-    std::string error;
-    const Result started = display.start();
-    ASSERT_TRUE(started) << started.error;
+using LoadingPanelWindow = test::WindowTest;
 
-    const std::filesystem::path dir = test::fresh_temp_dir("loading-panel");
+TEST_F(LoadingPanelWindow, EachProgressReportShowsTheBarFilledThatFar) {
+    const test::TempFolder scene_folder("loading-panel");
+    const std::filesystem::path dir = scene_folder.path();
     std::ofstream(dir / "first.json") << empty_scene;
     std::ofstream(dir / "boxed.json") << red_box_scene;
-    test::FixtureWorld fx;
-    World& w = fx.world();
+    World& w = world();
     GameProfile profile = w.profile();
     profile.scenes = {{"first", dir / "first.json"}, {"boxed", dir / "boxed.json"}};
     w.set_profile(std::move(profile));
@@ -75,14 +69,12 @@ TEST(LoadingPanel, EachProgressReportShowsTheBarFilledThatFar) {
         reports.push_back({progress, windowed ? render::Renderer::read_pixels(w.screen_width(), w.screen_height())
                                               : RgbaImage{}});
     };
-    auto view = std::make_unique<host::GameView>(w, dir);
-    const Result opened = view->open(host::WindowSettings{}, true);
-    ASSERT_TRUE(opened) << opened.error;
-    view->frame();
+    ASSERT_NO_FATAL_FAILURE(open_window(dir));
+    view_->frame();
 
     // The game's way: asked for during a frame, loaded at its end.
     w.load_scene("boxed");
-    view->frame();
+    view_->frame();
     ASSERT_EQ(w.scene_name(), "boxed");
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(scenes, (std::vector<std::string>{"boxed", "boxed", "boxed"}));
@@ -108,18 +100,15 @@ TEST(LoadingPanel, EachProgressReportShowsTheBarFilledThatFar) {
     }
 
     // The next frame is the new scene's: the red box straight ahead.
-    view->frame();
-    const Result shot = view->screenshot(dir / "after.png");
-    ASSERT_TRUE(shot) << shot.error;
-    const auto read = render::read_image(dir / "after.png");
-    ASSERT_TRUE(read) << read.error;
-    const RgbaImage& after = read.image;
+    view_->frame();
+    const RgbaImage after = screenshot();
+    ASSERT_EQ(after.width, 1280);
     const Vec2 box = render::CameraView::of(w, 1280, 720).project(w.find_path("Box")->transform().position());
     const Vec3 c = pixel(after, box);
     EXPECT_TRUE(c.r > 150 && c.g < 70 && c.b < 70) << c.r << " " << c.g << " " << c.b;
 
     // The window gone, the world's own handler is back.
-    view.reset();
+    view_.reset();
     windowed = false;
     ASSERT_TRUE(w.load_scene_now(0).ok);
     EXPECT_EQ(reports.size(), 6u);

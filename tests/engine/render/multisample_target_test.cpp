@@ -9,26 +9,19 @@
 #include "engine/host/game_view.h"
 #include "engine/render/gl_headers.h"
 #include "engine/render/multisample_target.h"
-#include "tests/engine/render/virtual_display_suite.h"
+#include "tests/harness/window_fixture.h"
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
 namespace {
 
-class MultisampleTargetTest : public test::VirtualDisplaySuite {
+class MultisampleTargetTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        VirtualDisplaySuite::SetUp();
+        test::WindowTest::SetUp();
         if (!display_ready()) return;
-        view_ = std::make_unique<host::GameView>(fx_.world(), ".");
-        std::string error;
-        const Result opened = view_->open(host::WindowSettings{}, true);
-        ASSERT_TRUE(opened) << opened.error;
+        ASSERT_NO_FATAL_FAILURE(open_window("."));
     }
-    void TearDown() override { view_.reset(); }
-
-    test::FixtureWorld fx_;
-    std::unique_ptr<host::GameView> view_;
 };
 
 struct TargetCase {
