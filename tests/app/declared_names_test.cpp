@@ -1,7 +1,6 @@
 // Axes, tags and looked-up object names must be declared: an undeclared one, in a scene
 // or in code, is an error line naming it and where, and the load or call goes on.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -55,10 +54,14 @@ TEST(DeclaredNames, EachUndeclaredNameInASceneIsOneErrorWithItsPlaceAndTheSceneS
     test::FixtureWorld fx;
     ASSERT_TRUE(fx.load(misspelt_scene, "misspelt"));
     auto errors = errors_naming_undeclared(fx.log());
+    // The fixture's scene file lies in a folder of its own: each line names it, then the place.
+    const std::string file = "misspelt.json";
+    for (auto& e : errors) {
+        const auto at = e.find("/" + file + ": ");
+        EXPECT_NE(at, std::string::npos) << e;
+        if (at != std::string::npos) e.erase(0, at + 1);
+    }
     std::sort(errors.begin(), errors.end());
-    const auto file = (std::filesystem::temp_directory_path() / ("crane-fixture-" + std::to_string(::getpid())) /
-                       "misspelt.json")
-                          .string();
     std::vector<std::string> expected = {
         file + ": objects[0].children[0].tag: undeclared tag \"Contaner\"",
         file + ": objects[1].children[0].components[0].vertical_axis: undeclared axis \"Vertical_2\"",

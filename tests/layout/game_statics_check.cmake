@@ -13,11 +13,13 @@ set(allowed
   "promo/cross_promo_data\\.cpp: crane::CrossPromoData::isCrossShowed$"
   ": crane::LevelInfo::[A-Za-z0-9_]+$"
   "yard/goods_controller\\.cpp: crane::GoodsController::_instance$"
+  # The declared names: each made once at start-up from a literal and never changed.
+  ": crane::[a-z]+_names::[A-Za-z0-9_:]+$"
   # The missions' level tables: built on first use and never changed.
   "bridge/bb_mission_manager[a-z_]*\\.cpp: crane::\\(anonymous namespace\\)::levels\\(\\)::table$")
-# Not state: class registration, the unwinder's references, local labels, the data a
+# Not state: class, surface-word and sprite-look registration, the unwinder's references, local labels, the data a
 # sanitizer or coverage build adds (Clang leaves its source locations unnamed).
-set(ignored "^guard variable for " "^crane::crane_class_registrar_[0-9]+$" "DW\\.ref\\." "^\\.L"
+set(ignored "^guard variable for " "^crane::crane_(class_registrar|surface_words|sprite_looks)_[0-9]+$" "DW\\.ref\\." "^\\.L"
   "^_*(asan|odr_asan|sancov|ubsan|llvm|profc|profd)" "^__unnamed_[0-9]+$")
 
 set(seen_instance FALSE)

@@ -1,5 +1,6 @@
 #include "engine/prefs/pref_store.h"
 
+#include "tests/harness/test_seed.h"
 #include "tests/engine/prefs/pref_store_fixture.h"
 
 // Crashes mid-write and damaged files.
@@ -56,10 +57,10 @@ TEST_F(PrefStoreCrash, KilledRightAfterSaveLosesNothing) {
 TEST_F(PrefStoreCrash, KilledDuringSavesLeavesOneWholeGeneration) {
     constexpr int key_count = 200;
     constexpr int rounds = 200;
-    const auto seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delay_us(0, 8000);
+    const test::TestSeed seed = test::test_seed("CRANE_KILL_SEED", 20270101);
+    SCOPED_TRACE(seed.trace);
+    std::mt19937 rng(seed.value);
+    std::uniform_int_distribution<int> delay_us(0, 8000), coin(0, 1);
 
     {
         auto store = PrefStore::open(dir_.path());
@@ -83,20 +84,28 @@ TEST_F(PrefStoreCrash, KilledDuringSavesLeavesOneWholeGeneration) {
             std::int32_t generation = store.get_int(gen_key(0));
             // The clock starts once the child is saving, so kills land in saves, not in fork.
             if (::write(ready[1], "r", 1) != 1) ::_exit(5);
-            for (;;) {
+            for (bool first = true;; first = false) {
                 ++generation;
                 for (int i = 0; i < key_count; ++i) store.set_int(gen_key(i), generation);
                 if (!store.save_now_and_wait().ok) ::_exit(3);
+                if (first && ::write(ready[1], "s", 1) != 1) ::_exit(5);
             }
         }
         ::close(ready[1]);
+        // Half the rounds start the clock after a save came back, so a slow machine
+        // still kills among saves rather than while the child opens the store.
+        const bool after_a_save = coin(rng) == 1;
+        const int delay = delay_us(rng);
         char byte = 0;
-        while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {
+        for (int wanted = after_a_save ? 2 : 1; wanted > 0;) {
+            const ssize_t n = ::read(ready[0], &byte, 1);
+            if (n == 1) --wanted;
+            else if (n == 0 || errno != EINTR) break;
         }
-        ::close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
         ::kill(pid, SIGKILL);
         const int status = wait_child(pid);
+        ::close(ready[0]);  // only after the kill: the child may still write to it
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
         interrupted_saves += !names_containing(dir_.path(), ".tmp").empty();
 

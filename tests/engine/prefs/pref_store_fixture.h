@@ -31,29 +31,13 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/pref_file.h"
+#include "tests/harness/temp_folder.h"
 
 namespace crane::prefs_test {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "crane-prefs-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using test::TempFolder;
 
 inline std::string read_bytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
