@@ -72,6 +72,11 @@ std::string call_site_text(const char* file, int line) {
     }();
     std::string_view f = file ? file : "?";
     if (!root.empty() && f.substr(0, root.size()) == root) f.remove_prefix(root.size());
+#ifdef CRANE_SOURCE_ROOT
+    // Files compiled a few to a unit are named from the root of the tree.
+    else if (const std::string_view tree = CRANE_SOURCE_ROOT; f.substr(0, tree.size()) == tree)
+        f.remove_prefix(tree.size());
+#endif
     return std::string(f) + ":" + std::to_string(line);
 }
 

@@ -12,8 +12,6 @@
 namespace crane {
 namespace {
 
-std::string fixture(const std::string& name) { return (test::source_dir() / "tests/fixtures/scripts" / name).string(); }
-const std::string demo = (test::source_dir() / "tests/fixtures/games/demo.json").string();
 
 TEST(BadScriptInput, TheLineCheckRefusesWhatTheRunCannotDo) {
     struct Case {
@@ -67,7 +65,7 @@ TEST(BadScriptInput, FixtureScriptsEndWithStatusTwoNamingTheLine) {
         {"bad_seconds.txt", "bad_seconds.txt:1: expected \"seconds S\""},
     };
     for (const Case& c : cases) {
-        const auto r = test::run_crane({"--game", demo, "--headless", "--script", fixture(c.script), "--data-dir",
+        const auto r = test::run_crane({"--game", test::demo_game(), "--headless", "--script", test::script_fixture(c.script), "--data-dir",
                                         test::TempFolder("bad-script").str()});
         EXPECT_EQ(r.status, 2) << c.script << "\n" << r.output;
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.script << "\n" << r.output;
@@ -77,7 +75,7 @@ TEST(BadScriptInput, FixtureScriptsEndWithStatusTwoNamingTheLine) {
     const std::string dir = dir_folder.str();
     const std::string script = dir + "/far.txt";
     std::ofstream(script) << "load 2147483647\n";
-    const auto r = test::run_crane({"--game", demo, "--headless", "--script", script, "--data-dir", dir});
+    const auto r = test::run_crane({"--game", test::demo_game(), "--headless", "--script", script, "--data-dir", dir});
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.output.find("far.txt:1: no scene \"2147483647\""), std::string::npos) << r.output;
 }
@@ -107,18 +105,18 @@ TEST(BadCommandLine, DurationsTooLongForTheFrameCounterAreRefused) {
         bool ok;
     };
     const Case cases[] = {
-        {{"--game", demo, "--seconds", "1e18"}, false},
-        {{"--game", demo, "--seconds", "1e300"}, false},
-        {{"--game", demo, "--seconds", "nan"}, false},
-        {{"--game", demo, "--seconds", "150000000000000"}, true},
-        {{"--game", demo, "--frames", "9223372036854775807"}, false},
-        {{"--game", demo, "--frames", "9007199254740992"}, true},
+        {{"--game", test::demo_game(), "--seconds", "1e18"}, false},
+        {{"--game", test::demo_game(), "--seconds", "1e300"}, false},
+        {{"--game", test::demo_game(), "--seconds", "nan"}, false},
+        {{"--game", test::demo_game(), "--seconds", "150000000000000"}, true},
+        {{"--game", test::demo_game(), "--frames", "9223372036854775807"}, false},
+        {{"--game", test::demo_game(), "--frames", "9007199254740992"}, true},
     };
     for (const Case& c : cases) {
         const auto p = parse_command_line(c.args);
         EXPECT_EQ(p.ok, c.ok) << c.args[2] << " " << c.args[3] << ": " << p.error;
     }
-    const auto r = test::run_crane({"--game", demo, "--headless", "--seconds", "1e18"});
+    const auto r = test::run_crane({"--game", test::demo_game(), "--headless", "--seconds", "1e18"});
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.output.find("--seconds needs a number of seconds, at most"), std::string::npos) << r.output;
 }

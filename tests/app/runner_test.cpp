@@ -11,14 +11,11 @@
 namespace crane {
 namespace {
 
-std::string fixture(const std::string& name) { return (test::source_dir() / "tests/fixtures/scripts" / name).string(); }
-// The small demo game of the fixtures: a spawner, a routine, a survivor, a bell, a menu.
-const std::string demo = (test::source_dir() / "tests/fixtures/games/demo.json").string();
 
 TEST(Runner, DemoRunsHeadlessThroughTemplatesCallsRoutinesAndASceneChange) {
     const test::TempFolder data_folder("demo");
     const std::string data = data_folder.str();
-    auto r = test::run_crane({"--game", demo, "--headless", "--frames", "60", "--data-dir", data});
+    auto r = test::run_crane({"--game", test::demo_game(), "--headless", "--frames", "60", "--data-dir", data});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Spawned piece 3"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Scene loaded: demo_street"), std::string::npos) << r.output;
@@ -41,26 +38,26 @@ TEST(Runner, LogOptionChoosesTheLeastLineWrittenToStandardError) {
     };
     for (const Case& c : cases) {
         const test::TempFolder data("log");
-        std::vector<std::string> args = {"--game", demo, "--headless", "--frames", "30", "--data-dir", data.str()};
+        std::vector<std::string> args = {"--game", test::demo_game(), "--headless", "--frames", "30", "--data-dir", data.str()};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const auto r = test::run_crane(args);
         SCOPED_TRACE(c.extra.empty() ? "default" : c.extra[1]);
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(r.output.find("[info]") != std::string::npos, c.info_shown) << r.output;
     }
-    const auto bad = test::run_crane({"--game", demo, "--headless", "--log", "loud"});
+    const auto bad = test::run_crane({"--game", test::demo_game(), "--headless", "--log", "loud"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find("--log takes error, warn or info, not \"loud\""), std::string::npos) << bad.output;
 }
 
 TEST(Runner, ScriptThatPassesExitsZero) {
-    auto r = test::run_crane({"--game", demo, "--headless", "--script", fixture("demo_pass.txt"), "--data-dir",
+    auto r = test::run_crane({"--game", test::demo_game(), "--headless", "--script", test::script_fixture("demo_pass.txt"), "--data-dir",
                               test::TempFolder("pass").str()});
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
 TEST(Runner, ScriptThatFailsNamesItsLine) {
-    auto r = test::run_crane({"--game", demo, "--headless", "--script", fixture("demo_fail.txt"), "--data-dir",
+    auto r = test::run_crane({"--game", test::demo_game(), "--headless", "--script", test::script_fixture("demo_fail.txt"), "--data-dir",
                               test::TempFolder("fail").str()});
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("demo_fail.txt:4: expectation failed: expect pref DemoVisits > 5 (DemoVisits = 1)"),
@@ -82,15 +79,15 @@ TEST(Runner, BadInputEndsWithStatusTwo) {
     };
     const Case cases[] = {
         {{"--game", "no_such_game", "--headless"}, "unknown game \"no_such_game\""},
-        {{"--game", demo, "--headless", "--script", script("a.txt", "frames 1\nfly away\n")},
+        {{"--game", test::demo_game(), "--headless", "--script", script("a.txt", "frames 1\nfly away\n")},
          "a.txt:2: unknown command \"fly\""},
-        {{"--game", demo, "--headless", "--script", script("b.txt", "frames many\n")}, "b.txt:1: expected \"frames N\""},
-        {{"--game", demo, "--headless", "--script", script("c.txt", "expect pref K ~ 3\n")},
+        {{"--game", test::demo_game(), "--headless", "--script", script("b.txt", "frames many\n")}, "b.txt:1: expected \"frames N\""},
+        {{"--game", test::demo_game(), "--headless", "--script", script("c.txt", "expect pref K ~ 3\n")},
          "c.txt:1: unknown comparison"},
-        {{"--game", demo, "--headless", "--script", script("d.txt", "load nowhere\n")}, "d.txt:1: no scene \"nowhere\""},
-        {{"--game", demo, "--headless", "--script", dir + "/none.txt"}, "cannot open the script"},
-        {{"--game", demo, "--frames", "x"}, "--frames needs"},
-        {{"--game", demo, "--warp"}, "unknown option \"--warp\""},
+        {{"--game", test::demo_game(), "--headless", "--script", script("d.txt", "load nowhere\n")}, "d.txt:1: no scene \"nowhere\""},
+        {{"--game", test::demo_game(), "--headless", "--script", dir + "/none.txt"}, "cannot open the script"},
+        {{"--game", test::demo_game(), "--frames", "x"}, "--frames needs"},
+        {{"--game", test::demo_game(), "--warp"}, "unknown option \"--warp\""},
         {{"--headless"}, "--game is required"},
     };
     for (const auto& c : cases) {
@@ -104,7 +101,7 @@ TEST(Runner, BadInputEndsWithStatusTwo) {
 }
 
 TEST(Runner, ScriptsCanHandALevelToTheAutopilot) {
-    auto r = test::run_crane({"--game", "bridge", "--headless", "--script", fixture("autopilot_level.txt"), "--data-dir",
+    auto r = test::run_crane({"--game", "bridge", "--headless", "--script", test::script_fixture("autopilot_level.txt"), "--data-dir",
                               test::TempFolder("pilot").str()});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("location 0 bridge 0 level 0"), std::string::npos) << r.output;

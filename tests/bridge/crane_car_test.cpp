@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "bridge/bb_car_crane_rotation.h"
+#include "tests/bridge/crane_scenes.h"
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
 namespace {
 
-constexpr double frame = 1.0 / 60.0;
+using test::frame;
 
 constexpr const char* truck_scene = R"({"objects": [
   {"name": "Truck", "components": [{"type": "BB_CarCraneRotation", "BaseOfCrane": "Truck/Base", "ArmOfCrane": "Truck/Base/Arm"}],

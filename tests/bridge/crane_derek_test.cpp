@@ -13,7 +13,7 @@
 namespace crane {
 namespace {
 
-constexpr double frame = 1.0 / 60.0;
+using test::frame;
 constexpr float step = static_cast<float>(frame);  // one frame's travel at full axis
 
 struct Derek {

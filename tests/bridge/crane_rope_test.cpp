@@ -11,7 +11,7 @@
 namespace crane {
 namespace {
 
-constexpr double frame = 1.0 / 60.0;
+using test::frame;
 
 TEST(RopeScalers, StretchToTheHook) {
     struct Case {

@@ -7,6 +7,9 @@
 
 namespace crane::test {
 
+// Headless runs step one frame of 1/60 s.
+constexpr double frame = 1.0 / 60.0;
+
 inline std::string vec_json(Vec3 v) {
     return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
 }

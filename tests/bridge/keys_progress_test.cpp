@@ -9,18 +9,14 @@
 
 #include "bridge/progress_keys.h"
 #include "engine/prefs/pref_store.h"
+#include "tests/harness/pref_values.h"
 
 namespace crane {
 namespace {
 
 namespace keys = progress_keys;
-using Values = std::map<std::string, int>;
-
-Values all_values(const PrefStore& prefs) {
-    Values out;
-    for (const auto& k : prefs.keys()) out[k] = prefs.get_int(k);
-    return out;
-}
+using Values = test::PrefValues;
+using test::all_values;
 
 PrefStore store_with(const Values& values) {
     PrefStore prefs = PrefStore::in_memory();

@@ -7,6 +7,7 @@
 
 #include "bridge/progress_keys.h"
 #include "engine/prefs/pref_store.h"
+#include "tests/harness/pref_values.h"
 #include "tests/bridge/menu_fixture.h"
 #include "tests/harness/temp_folder.h"
 
@@ -14,13 +15,8 @@ namespace crane {
 namespace {
 
 using test::FixtureWorld;
-using Values = std::map<std::string, int>;
-
-Values all_values(const PrefStore& prefs) {
-    Values out;
-    for (const auto& k : prefs.keys()) out[k] = prefs.get_int(k);
-    return out;
-}
+using Values = test::PrefValues;
+using test::all_values;
 
 class BridgePurchase : public ::testing::Test {
 protected:

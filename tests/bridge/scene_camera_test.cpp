@@ -11,7 +11,7 @@ namespace {
 
 using test::FixtureWorld;
 
-constexpr const char* scene = R"({"objects": [
+constexpr const char* camera_scene = R"({"objects": [
   {"name": "Switcher", "components": [{"type": "BB_CameraSwitcher",
     "CameraPositions": ["Views/V0", "Views/V1", "Views/V2"], "Camer": "Camera"}]},
   {"name": "Views", "position": [0, 0, 100], "children": [
@@ -28,7 +28,7 @@ void expect_near(const Vec3& a, const Vec3& b, const std::string& what) {
 
 TEST(BridgeCameraSwitcher, PressesCycleThroughViewpointsOneTwoZero) {
     FixtureWorld fx;
-    ASSERT_TRUE(fx.load(scene));
+    ASSERT_TRUE(fx.load(camera_scene));
     fx.frames(1);
     auto& switcher = *fx.object("Switcher").get_component<BB_CameraSwitcher>();
     SceneObject& camera = fx.object("Camera");

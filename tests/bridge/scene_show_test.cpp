@@ -13,7 +13,7 @@ namespace {
 
 using test::FixtureWorld;
 
-constexpr const char* scene = R"({"objects": [
+constexpr const char* show_scene = R"({"objects": [
   {"name": "Scene", "components": [
     {"type": "BB_BridgeDisabler", "BridgeNames": ["a", "b", "c"], "BridgeParts": ["Parts/P0", "Parts/P1", "Parts/P2"]},
     {"type": "PieseShower", "Pieses": ["Pieces/P0", "Pieces/P1", "Pieces/P2"]}]},
@@ -33,7 +33,7 @@ TEST(BridgeShow, BothShowTheFirstEntriesAndHideTheRest) {
     } cases[] = {{0, "000"}, {1, "100"}, {2, "110"}, {3, "111"}, {10, "111"}, {-1, "000"}};
     for (const auto& c : cases) {
         FixtureWorld fx;
-        ASSERT_TRUE(fx.load(scene));
+        ASSERT_TRUE(fx.load(show_scene));
         fx.frames(1);
         fx.log().clear();
         fx.object("Scene").get_component<BB_BridgeDisabler>()->Show(c.num);

@@ -25,6 +25,7 @@
 #include "engine/ui/ui_system.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
+#include "tests/harness/screen_colours.h"
 #include "tests/harness/window_fixture.h"
 
 namespace crane {
@@ -32,29 +33,15 @@ namespace {
 
 using render::RgbaImage;
 
-Vec3 pixel(const RgbaImage& img, Vec2 screen) {
-    // Engine screen rows run up from the bottom; the picture's run down from the top.
-    const int x = static_cast<int>(screen.x), y = img.height - 1 - static_cast<int>(screen.y);
-    const bool inside = x >= 0 && x < img.width && y >= 0 && y < img.height;
-    EXPECT_TRUE(inside) << "(" << screen.x << ", " << screen.y << ") is off the screen";
-    if (!inside) return {};
-    const uint8_t* p = img.at(x, y);
-    return Vec3(p[0], p[1], p[2]);
-}
+using test::pixel;
+using test::reddish;
+using test::light_panel;
+using test::mesh_centre;
 
-bool reddish(Vec3 c) { return c.r > 110 && c.r > c.g * 2.0f && c.r > c.b * 2.0f; }
 // The truck's yellow, lit or in shade (the truck's body shades its own chassis): red
 // and green well above blue.
-bool yellowish(Vec3 c) { return c.r > 70 && c.g > 60 && c.b < c.g * 0.6f && c.r > c.b * 1.8f; }
-// A stand-in control's light face, a little blue of grey.
-bool light_panel(Vec3 c) { return c.r > 170 && c.g > 170 && c.b > 170; }
+bool truck_yellow(Vec3 c) { return c.r > 70 && c.g > 60 && c.b < c.g * 0.6f && c.r > c.b * 1.8f; }
 
-// Where a mesh's middle lies in the world.
-Vec3 mesh_centre(const SceneObject& o) {
-    const auto* r = o.get_component<MeshRenderer>();
-    const Vec3 local = r ? (r->bounds_min() + r->bounds_max()) * 0.5f : Vec3(0);
-    return Vec3(o.transform().world_matrix() * Vec4(local, 1.0f));
-}
 
 class WindowMission : public test::WindowTest {
 protected:
@@ -149,7 +136,7 @@ TEST_F(WindowMission, TheScreenshotShowsTheTargetTheCraneAndTheControls) {
     std::ostringstream seen;
     for (const char* part : {"Crane/Body", "Crane/Cab"}) {
         const Vec3 c = pixel(img, projected(mesh_centre(*world().find_path(part))));
-        crane_parts += yellowish(c);
+        crane_parts += truck_yellow(c);
         seen << part << " " << c.r << " " << c.g << " " << c.b << "; ";
     }
     EXPECT_GT(crane_parts, 0) << "the crane's yellow where its body and cab project: " << seen.str();

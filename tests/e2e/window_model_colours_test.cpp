@@ -24,6 +24,7 @@
 #include "engine/ui/ui_system.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
+#include "tests/harness/screen_colours.h"
 #include "tests/harness/window_fixture.h"
 
 namespace crane {
@@ -32,10 +33,7 @@ namespace {
 using render::RgbaImage;
 using Looks = std::function<bool(Vec3)>;
 
-bool grey(Vec3 c, float lo, float hi) {
-    const float b = c.r + c.g + c.b;
-    return b >= lo && b <= hi && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 45;
-}
+using test::grey;
 
 class WindowModelColours : public test::WindowTest {
 protected:

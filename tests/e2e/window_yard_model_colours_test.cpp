@@ -24,6 +24,7 @@
 #include "engine/ui/rect_box.h"
 #include "tests/harness/run_process.h"
 #include "tests/harness/test_paths.h"
+#include "tests/harness/screen_colours.h"
 #include "tests/harness/window_fixture.h"
 
 namespace crane {
@@ -32,10 +33,7 @@ namespace {
 using render::RgbaImage;
 using Looks = std::function<bool(Vec3)>;
 
-bool grey(Vec3 c, float lo, float hi) {
-    const float b = c.r + c.g + c.b;
-    return b >= lo && b <= hi && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 45;
-}
+using test::grey;
 // Lit or in the shade of the crane's own parts.
 bool yellow(Vec3 c) { return c.r > 60 && c.g > 50 && c.b < c.g * 0.6f && c.r > c.b * 1.8f; }
 bool red(Vec3 c) { return c.r > 60 && c.r > c.g * 1.8f && c.r > c.b * 1.8f; }

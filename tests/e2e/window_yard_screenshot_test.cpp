@@ -17,6 +17,7 @@
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
 #include "tests/harness/test_paths.h"
+#include "tests/harness/screen_colours.h"
 #include "tests/harness/window_fixture.h"
 
 namespace crane {
@@ -24,23 +25,16 @@ namespace {
 
 using render::RgbaImage;
 
-Vec3 pixel(const RgbaImage& img, Vec2 screen) {
-    // Engine screen rows run up from the bottom; the picture's run down from the top.
-    const int x = static_cast<int>(screen.x), y = img.height - 1 - static_cast<int>(screen.y);
-    const bool inside = x >= 0 && x < img.width && y >= 0 && y < img.height;
-    EXPECT_TRUE(inside) << "(" << screen.x << ", " << screen.y << ") is off the screen";
-    if (!inside) return {};
-    const uint8_t* p = img.at(x, y);
-    return Vec3(p[0], p[1], p[2]);
-}
+using test::pixel;
+using test::reddish;
+using test::light_panel;
+using test::mesh_centre;
 
-bool reddish(Vec3 c) { return c.r > 110 && c.r > c.g * 2.0f && c.r > c.b * 2.0f; }
 bool greenish(Vec3 c) { return c.g > 90 && c.g > c.r * 1.5f && c.g > c.b * 1.5f; }
 // The crane's yellow, lit or in the shade of its own boom: red and green well over blue.
-bool yellowish(Vec3 c) { return c.r > 50 && c.g > 40 && c.b < c.g * 0.5f && c.r > c.b * 2.0f; }
-bool light_panel(Vec3 c) { return c.r > 170 && c.g > 170 && c.b > 170; }
+bool crane_yellow(Vec3 c) { return c.r > 50 && c.g > 40 && c.b < c.g * 0.5f && c.r > c.b * 2.0f; }
 
-// How many pixels within `radius` of a screen point (a square) are yellowish.
+// How many pixels within `radius` of a screen point (a square) are crane_yellow.
 int yellow_near(const RgbaImage& img, Vec2 screen, int radius) {
     int n = 0;
     const int cx = static_cast<int>(screen.x), cy = img.height - 1 - static_cast<int>(screen.y);
@@ -48,16 +42,11 @@ int yellow_near(const RgbaImage& img, Vec2 screen, int radius) {
         for (int x = cx - radius; x <= cx + radius; ++x) {
             if (x < 0 || x >= img.width || y < 0 || y >= img.height) continue;
             const uint8_t* p = img.at(x, y);
-            n += yellowish(Vec3(p[0], p[1], p[2]));
+            n += crane_yellow(Vec3(p[0], p[1], p[2]));
         }
     return n;
 }
 
-Vec3 mesh_centre(const SceneObject& o) {
-    const auto* r = o.get_component<MeshRenderer>();
-    const Vec3 local = r ? (r->bounds_min() + r->bounds_max()) * 0.5f : Vec3(0);
-    return Vec3(o.transform().world_matrix() * Vec4(local, 1.0f));
-}
 
 class WindowYard : public test::WindowTest {
 protected:

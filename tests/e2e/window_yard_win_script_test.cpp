@@ -29,7 +29,7 @@
 namespace crane {
 namespace {
 
-std::filesystem::path script_file() {
+std::filesystem::path yard_script_file() {
     return test::source_dir() / "tests" / "e2e" / "scripts" / "window_yard_win_0_0.txt";
 }
 
@@ -40,9 +40,9 @@ std::string number(float v) {
 }
 
 // Runs script lines in a headless session and keeps them, merging runs of frames.
-class Recorder {
+class YardRecorder {
 public:
-    explicit Recorder(GameSession& session) : session_(session) {}
+    explicit YardRecorder(GameSession& session) : session_(session) {}
 
     bool run(const std::string& line) {
         auto parsed = parse_script(line + "\n", "recorder");
@@ -93,7 +93,7 @@ TEST_F(WindowYardWin, DISABLED_RecordTheScript) {
     GameSession session(options);
     ASSERT_TRUE(session.start());
     World& w = session.world();
-    Recorder r(session);
+    YardRecorder r(session);
     r.keep("# Written by WindowYardWin.DISABLED_RecordTheScript (tests/e2e/window_yard_win_script_test.cpp).");
     r.keep("# Run with --seed 0: one pointer plays the depot's first yard level from a fresh install.");
     ASSERT_TRUE(r.run("frames 2"));
@@ -128,18 +128,18 @@ TEST_F(WindowYardWin, DISABLED_RecordTheScript) {
     r.keep("expect pref LevelCurrent0 == 1");
     r.keep("quit");
 
-    std::ofstream out(script_file());
+    std::ofstream out(yard_script_file());
     for (const auto& line : r.lines()) out << line << "\n";
     ASSERT_TRUE(out.good());
-    std::printf("wrote %s: %zu lines, %d frames of play\n", script_file().c_str(), r.lines().size(), frame);
+    std::printf("wrote %s: %zu lines, %d frames of play\n", yard_script_file().c_str(), r.lines().size(), frame);
 }
 
 TEST_F(WindowYardWin, OnePointerWinsTheDepotsFirstLevel) {
-    ASSERT_TRUE(std::filesystem::exists(script_file())) << "record it with WindowYardWin.DISABLED_RecordTheScript";
+    ASSERT_TRUE(std::filesystem::exists(yard_script_file())) << "record it with WindowYardWin.DISABLED_RecordTheScript";
     const test::TempFolder data("window-yard-win"), script("window-yard-win-script");
     const test::ProcessResult r = test::run_crane({"--game", "yard", "--seed", "0", "--data-dir",
                                                    data.str(), "--script",
-                                                   test::script_at_low_quality(script_file().string(), script)});
+                                                   test::script_at_low_quality(yard_script_file().string(), script)});
     EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
     EXPECT_EQ(r.output.find("No display"), std::string::npos) << "it ran in the window";
 }

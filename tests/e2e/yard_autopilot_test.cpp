@@ -26,16 +26,7 @@ std::vector<std::string> level_lines(const std::string& output) {
 
 bool won(const std::string& line) { return line.size() >= 4 && line.compare(line.size() - 4, 4, " won") == 0; }
 
-// Errors and warnings, but for the level start's own "Loaded Level" warning.
-std::string complaint_lines(const std::string& output) {
-    std::string s;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        if ((line.rfind("[error]", 0) == 0 || line.rfind("[warning]", 0) == 0) &&
-            line.find("Loaded Level: ") == std::string::npos)
-            s += line + "\n";
-    return s;
-}
+using test::complaint_lines;
 
 struct LocationCase {
     const char* location;

@@ -14,17 +14,17 @@ namespace crane::test {
 namespace {
 
 // "level N containers C loads D seconds S wall_ms W won"
-struct LevelLine {
+struct ClassicLevelLine {
     int level = 0, containers = 0, loads = 0;
     std::string outcome;
 };
 
-std::vector<LevelLine> level_lines(const std::string& output) {
-    std::vector<LevelLine> lines;
+std::vector<ClassicLevelLine> classic_level_lines(const std::string& output) {
+    std::vector<ClassicLevelLine> lines;
     std::istringstream in(output);
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("level ", 0) != 0) continue;
-        LevelLine l;
+        ClassicLevelLine l;
         double seconds = 0;
         long long wall = 0;
         char word[8] = {};
@@ -37,15 +37,7 @@ std::vector<LevelLine> level_lines(const std::string& output) {
 }
 
 // Errors and warnings, but for the level start's own "Loaded Level" warning.
-std::string complaint_lines(const std::string& output) {
-    std::string s;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        if ((line.rfind("[error]", 0) == 0 || line.rfind("[warning]", 0) == 0) &&
-            line.find("Loaded Level: ") == std::string::npos)
-            s += line + "\n";
-    return s;
-}
+using test::complaint_lines;
 
 bool dig_level(int n) { return n == 1 || n == 4 || n == 5; }
 
@@ -53,10 +45,10 @@ TEST(YardClassicAutopilot, WinsEveryLevelThroughTheOlderMenuDiggingWhereTheLevel
     const ProcessResult r = run_crane(
         {"--game", "yard-classic", "--headless", "--data-dir", TempFolder("yard-classic-all").str(), "--autopilot", "all"});
     EXPECT_EQ(r.status, 0) << r.output;
-    const auto lines = level_lines(r.output);
+    const auto lines = classic_level_lines(r.output);
     ASSERT_EQ(lines.size(), 10u) << r.output;
     for (int i = 0; i < 10; ++i) {
-        const LevelLine& l = lines[static_cast<std::size_t>(i)];
+        const ClassicLevelLine& l = lines[static_cast<std::size_t>(i)];
         EXPECT_EQ(l.level, i + 1) << r.output;
         EXPECT_EQ(l.outcome, "won") << r.output;
         // A dig level is won by the truck's load, the others by delivered containers.

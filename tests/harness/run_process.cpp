@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "tests/harness/test_paths.h"
 
@@ -54,6 +55,16 @@ std::string script_at_low_quality(const std::string& script, const TempFolder& i
     std::ofstream out(copy);
     out << "pref set GraphicsQuality 0\n" << in.rdbuf();
     return in && out ? copy : std::string{};
+}
+
+std::string complaint_lines(const std::string& output) {
+    std::string s;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if ((line.rfind("[error]", 0) == 0 || line.rfind("[warning]", 0) == 0) &&
+            line.find("Loaded Level: ") == std::string::npos)
+            s += line + "\n";
+    return s;
 }
 
 }  // namespace crane::test

@@ -20,4 +20,8 @@ ProcessResult run_crane(const std::vector<std::string>& args);
 // and would otherwise spend most of their time multisampling on a software renderer.
 std::string script_at_low_quality(const std::string& script, const TempFolder& into);
 
+// The error and warning lines of a run's output, but for a level start's own
+// "Loaded Level" warning; empty when the run complained of nothing.
+std::string complaint_lines(const std::string& output);
+
 }  // namespace crane::test

@@ -11,8 +11,8 @@
 namespace crane {
 namespace {
 
-constexpr Vec2 up_at{1140, 290};
-constexpr Vec2 down_at{1140, 190};
+constexpr Vec2 router_up_at{1140, 290};
+constexpr Vec2 router_down_at{1140, 190};
 
 struct RouterFixture {
     test::FixtureWorld fx;
@@ -29,26 +29,26 @@ TEST(InputRouting, FingersOfAnyDeviceIdHoldTheirControls) {
     RouterFixture f;
     auto& ui = f.fx.world().system<ui::UiSystem>();
     // Device ids are large and arbitrary; the UI sees 1, 2, ...
-    f.router.finger_down(0x7fff'0000'0000'0001, up_at);
-    f.router.finger_down(-5, down_at);
+    f.router.finger_down(0x7fff'0000'0000'0001, router_up_at);
+    f.router.finger_down(-5, router_down_at);
     EXPECT_EQ(ui.pressed_object(1)->name(), "HookUp");
     EXPECT_EQ(ui.pressed_object(2)->name(), "HookDown");
     EXPECT_EQ(f.hook(), -1);
-    f.router.finger_up(-5, down_at);
+    f.router.finger_up(-5, router_down_at);
     EXPECT_EQ(f.hook(), 1);
-    f.router.finger_up(-5, down_at);  // twice: nothing more
-    f.router.finger_drag(99, down_at);  // a finger never down: nothing
+    f.router.finger_up(-5, router_down_at);  // twice: nothing more
+    f.router.finger_drag(99, router_down_at);  // a finger never down: nothing
     EXPECT_EQ(f.router.pointers_down(), 1u);
-    f.router.finger_up(0x7fff'0000'0000'0001, up_at);
+    f.router.finger_up(0x7fff'0000'0000'0001, router_up_at);
     EXPECT_EQ(f.hook(), 0);
     EXPECT_EQ(f.router.pointers_down(), 0u);
 }
 
 TEST(InputRouting, TheMouseIsPointerZeroAndOnlyItsOwnPressIsReleased) {
     RouterFixture f;
-    f.router.mouse_up(up_at);  // no press before it
+    f.router.mouse_up(router_up_at);  // no press before it
     EXPECT_EQ(f.router.pointers_down(), 0u);
-    f.router.mouse_down(up_at);
+    f.router.mouse_down(router_up_at);
     EXPECT_EQ(f.fx.world().system<ui::UiSystem>().pressed_object(0)->name(), "HookUp");
     EXPECT_EQ(f.hook(), 1);
     f.router.mouse_drag({600, 400});
@@ -59,7 +59,7 @@ TEST(InputRouting, TheMouseIsPointerZeroAndOnlyItsOwnPressIsReleased) {
 
 TEST(InputRouting, LosingFocusLetsControlsAndKeysGo) {
     RouterFixture f;
-    f.router.finger_down(3, up_at);
+    f.router.finger_down(3, router_up_at);
     f.router.key_down(SDL_SCANCODE_W);
     EXPECT_EQ(f.hook(), 1);
     EXPECT_EQ(f.fx.world().axes().get("Vertical2"), 1);

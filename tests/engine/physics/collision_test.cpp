@@ -9,9 +9,6 @@
 namespace crane::test {
 namespace {
 
-ContactRecorder& recorder(FixtureWorld& fw, const char* path) {
-    return *fw.object(path).get_component<ContactRecorder>();
-}
 
 // A wall at the origin and a cart 3 units to its left with nothing to slow it.
 std::string wall_scene(const std::string& cart_body, const std::string& wall_body = "") {

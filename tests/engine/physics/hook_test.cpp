@@ -14,9 +14,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-ContactRecorder& recorder(FixtureWorld& fw, const char* path) {
-    return *fw.object(path).get_component<ContactRecorder>();
-}
 
 bool heard(const ContactRecorder& r, const std::string& line) {
     const auto l = r.kinds_and_names();

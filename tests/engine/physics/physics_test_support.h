@@ -47,4 +47,9 @@ inline void step(FixtureWorld& fw, int n = 1) { fw.frames(n, 0.02); }
 
 inline PhysicsWorld& physics(FixtureWorld& fw) { return fw.world().system<PhysicsWorld>(); }
 
+// The contact recorder on the object at PATH.
+inline ContactRecorder& recorder(FixtureWorld& fw, const char* path) {
+    return *fw.object(path).get_component<ContactRecorder>();
+}
+
 }  // namespace crane::test

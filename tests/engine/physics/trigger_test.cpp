@@ -28,9 +28,6 @@ std::string gate_scene(bool gate_trigger, bool runner_trigger, const std::string
 const std::string kinematic_body = R"({"type": "PhysicsBody", "kinematic": true})";
 const std::string dynamic_body = R"({"type": "PhysicsBody", "use_gravity": false, "velocity": [20, 0, 0]})";
 
-ContactRecorder& recorder(FixtureWorld& fw, const char* path) {
-    return *fw.object(path).get_component<ContactRecorder>();
-}
 
 // Kinematic runners move 0.4 a step by their transform; dynamic ones at 20 per second.
 void run(FixtureWorld& fw, bool kinematic, int steps) {
