@@ -4,6 +4,7 @@
 // destruction. Header-only so the benchmark programs can use it as well.
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -107,10 +108,15 @@ private:
 };
 
 // Mesa's software renderer, no sound device: the same pictures on every machine.
+// Its drawing threads match the cores this process may run on (it counts the machine's
+// otherwise), so window runs pinned to a few cores do not crowd them.
 inline void use_software_rendering() {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::unsetenv("WAYLAND_DISPLAY");
+    cpu_set_t cpus;
+    if (std::getenv("LP_NUM_THREADS") == nullptr && ::sched_getaffinity(0, sizeof cpus, &cpus) == 0)
+        ::setenv("LP_NUM_THREADS", std::to_string(CPU_COUNT(&cpus)).c_str(), 1);
 }
 
 }  // namespace crane::test
