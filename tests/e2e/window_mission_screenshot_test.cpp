@@ -74,19 +74,6 @@ protected:
         return o ? o->get_component<ui::RectBox>()->screen_rect().centre() : Vec2(0);
     }
 
-    // A left click through SDL, as the window delivers it.
-    void click(Vec2 screen) {
-        const int x = static_cast<int>(screen.x), y = world().screen_height() - 1 - static_cast<int>(screen.y);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = x;
-            e.button.y = y;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            ASSERT_EQ(SDL_PushEvent(&e), 1);
-        }
-    }
 
     // A key pressed and let go, as the window delivers it.
     void tap_key(SDL_Scancode key) {
@@ -118,7 +105,7 @@ TEST_F(WindowMission, TheScreenshotShowsTheTargetTheCraneAndTheControls) {
     ASSERT_FALSE(world().find_path("UI/Tutors/Tutor0")->active_self());
     ASSERT_TRUE(world().find_path("Controls")->active_self());
     // The start button, clicked in the window, puts the joystick on screen.
-    click(centre_of("UI/Start"));
+    push_click(centre_of("UI/Start"));
     for (int i = 0; i < 3; ++i) view_->frame();
     ASSERT_TRUE(world().find_path("Controls/SlewPad/Knob")->get_component<ui::Image>()->enabled());
 
@@ -181,7 +168,7 @@ TEST_F(WindowMission, SpaceAndPPauseToAPanelWithTheKeysAndResume) {
         ASSERT_TRUE(ui.press_button("UI/Tutors/Tutor0/Ok").ok);
         view_->frame();
     }
-    click(centre_of("UI/Start"));
+    push_click(centre_of("UI/Start"));
     for (int i = 0; i < 3; ++i) view_->frame();
     for (SDL_Scancode key : {SDL_SCANCODE_SPACE, SDL_SCANCODE_P}) {
         SCOPED_TRACE(key == SDL_SCANCODE_SPACE ? "Space" : "P");

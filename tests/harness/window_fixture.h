@@ -4,6 +4,7 @@
 // kept for a look when the test fails. A derived SetUp() calls WindowFixture::SetUp()
 // first and returns unless display_ready(): the test is skipped without Xvfb and fails
 // when the display would not start.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,6 +74,29 @@ protected:
         auto img = render::read_image(file);
         EXPECT_TRUE(img) << img.error;
         return img ? std::move(img.image) : render::RgbaImage{};
+    }
+
+    // A left click at engine screen coordinates (rows up from the bottom) through SDL,
+    // as the window delivers it.
+    void push_click(Vec2 screen) {
+        const int x = static_cast<int>(screen.x), y = world().screen_height() - 1 - static_cast<int>(screen.y);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            ASSERT_EQ(SDL_PushEvent(&e), 1);
+        }
+    }
+
+    // A key going down or up through SDL.
+    void push_key(Uint32 type, SDL_Scancode key) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = key;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
 
     FixtureWorld fx_;

@@ -90,25 +90,7 @@ protected:
         return Vec3(p[0], p[1], p[2]);
     }
 
-    void click(Vec2 screen) {
-        const int x = static_cast<int>(screen.x), y = world().screen_height() - 1 - static_cast<int>(screen.y);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = x;
-            e.button.y = y;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            ASSERT_EQ(SDL_PushEvent(&e), 1);
-        }
-    }
 
-    void push_key(Uint32 type, SDL_Scancode key) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.scancode = key;
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
 
     Vec2 close_button_centre() {
         SceneObject* b = world().find_path(SimulatedAdScreen::close_path);
@@ -144,7 +126,7 @@ TEST_F(SimulatedAdWindow, CoversTheGameAndTakesItsPointers) {
     EXPECT_GT(lit, 20) << "the title's text";
     EXPECT_FALSE(world().find_path(SimulatedAdScreen::close_path)->active_self()) << "no close button yet";
 
-    click(middle + Vec2(0, -200));
+    push_click(middle + Vec2(0, -200));
     frames(2);
     EXPECT_EQ(probe_->count("Clicked"), 0) << "the game's button beneath takes no click";
 
@@ -164,7 +146,7 @@ TEST_F(SimulatedAdWindow, KeysHeldWhenItGoesUpAreLetGoAndComeBackAfter) {
     EXPECT_EQ(world().axes().get("Moving"), 0.0f);
     push_key(SDL_KEYUP, SDL_SCANCODE_Q);
     frames(125);
-    click(close_button_centre());
+    push_click(close_button_centre());
     frames(3);
     ASSERT_FALSE(ads_->showing());
     push_key(SDL_KEYDOWN, SDL_SCANCODE_Q);
@@ -200,7 +182,7 @@ TEST_F(SimulatedAdWindow, TheCloseButtonComesAfterTwoSecondsAndEndsIt) {
         EXPECT_TRUE(light(pixel(screenshot(), close + Vec2(-60, 20)))) << "the button's face, beside its label";
         EXPECT_TRUE(ads_->showing()) << "up until the player closes it";
 
-        click(close);
+        push_click(close);
         frames(3);
         EXPECT_FALSE(ads_->showing());
         EXPECT_EQ(world().find_path(SimulatedAdScreen::root_name), nullptr) << "the overlay is gone";
@@ -208,7 +190,7 @@ TEST_F(SimulatedAdWindow, TheCloseButtonComesAfterTwoSecondsAndEndsIt) {
         EXPECT_TRUE(blue_button(pixel(screenshot(), {640, 160}))) << "the game again";
     }
     // The game takes clicks again.
-    click({640, 160});
+    push_click({640, 160});
     frames(2);
     EXPECT_EQ(probe_->count("Clicked"), 1);
 }
@@ -219,7 +201,7 @@ TEST_F(SimulatedAdWindow, StaysUpOverASceneChange) {
     ASSERT_TRUE(fx_.load(game_scene(), "again"));
     frames(125);
     ASSERT_NE(world().find_path(SimulatedAdScreen::root_name), nullptr);
-    click(close_button_centre());
+    push_click(close_button_centre());
     frames(3);
     EXPECT_FALSE(ads_->showing());
 }

@@ -107,26 +107,7 @@ protected:
         return world().find_path(path)->get_component<ui::RectBox>()->screen_rect().centre();
     }
 
-    void push_click(Vec2 screen) {
-        // Window rows run down from the top.
-        const int x = static_cast<int>(screen.x), y = world().screen_height() - 1 - static_cast<int>(screen.y);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = x;
-            e.button.y = y;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            ASSERT_EQ(SDL_PushEvent(&e), 1);
-        }
-    }
 
-    void push(Uint32 type, SDL_Scancode key) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.scancode = key;
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
 
     void push_window(Uint8 what) {
         SDL_Event e{};
@@ -373,12 +354,12 @@ TEST_F(GameWindowTest, ClicksAndKeysFromSdlReachTheGame) {
     view_->frame();
     EXPECT_EQ(probe_->count("Clicked"), 1);
 
-    push(SDL_KEYDOWN, SDL_SCANCODE_W);
-    push(SDL_KEYDOWN, SDL_SCANCODE_Q);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_W);
+    push_key(SDL_KEYDOWN, SDL_SCANCODE_Q);
     view_->frame();
     EXPECT_EQ(world().axes().get("Vertical2"), 1.0f);
     EXPECT_EQ(world().axes().get("Moving"), -1.0f);
-    push(SDL_KEYUP, SDL_SCANCODE_W);
+    push_key(SDL_KEYUP, SDL_SCANCODE_W);
     view_->frame();
     EXPECT_EQ(world().axes().get("Vertical2"), 0.0f);
     EXPECT_EQ(world().axes().get("Moving"), -1.0f);
