@@ -216,7 +216,10 @@ MissionFrames shown_mission_frames(std::string& error) {
         crane::host::GameView view(w, assets);
         crane::host::WindowSettings settings;
         settings.vsync = false;
-        if (!view.open(settings, true, error)) return {};
+        if (const crane::Result opened = view.open(settings, true); !opened) {
+            error = opened.error;
+            return {};
+        }
         for (int i = 0; i < 40; ++i) view.frame();  // starts, fonts, resting batches
         out = time_frames(
             w,

@@ -124,8 +124,7 @@ std::filesystem::path write_heavy_scene(const std::filesystem::path& dir) {
             const auto grain = static_cast<uint8_t>(120 + 40 * ((x * 7 + y / 3) % 9) / 9);
             wood.pixels.insert(wood.pixels.end(), {grain, static_cast<uint8_t>(grain * 3 / 4), static_cast<uint8_t>(grain / 2), 255});
         }
-    std::string why;
-    render::write_png(dir / "textures" / "Wood.png", wood, why);
+    (void)render::write_png(dir / "textures" / "Wood.png", wood);
     const auto file = dir / "heavy.json";
     std::ofstream(file) << json{{"objects", objects}}.dump();
     return file;
@@ -140,7 +139,10 @@ struct Shown {
         view = std::make_unique<host::GameView>(world, assets);
         host::WindowSettings s;
         s.vsync = false;
-        if (!view->open(s, true, error)) return false;
+        if (const Result opened = view->open(s, true); !opened) {
+            error = opened.error;
+            return false;
+        }
         for (int i = 0; i < 40; ++i) view->frame();  // starts, fonts, resting batches
         return true;
     }
@@ -248,8 +250,8 @@ int main(int argc, char** argv) {
         const std::string var = std::string("CRANE_RENDER_SHOT_") + (shot_of[0] == 'h' ? "HEAVY" : "MISSION");
         auto* shown = shot_of[0] == 'h' ? crane::heavy.get() : crane::mission.get();
         if (const char* file = std::getenv(var.c_str()); shown && file && *file) {
-            std::string why;
-            if (!shown->view->screenshot(file, why)) std::fprintf(stderr, "bench_render: %s\n", why.c_str());
+            if (const crane::Result shot = shown->view->screenshot(file); !shot)
+                std::fprintf(stderr, "bench_render: %s\n", shot.error.c_str());
         }
     }
     const double heavy = reporter.seconds("BM_RenderFrameHeavyScene");
