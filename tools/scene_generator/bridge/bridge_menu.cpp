@@ -249,7 +249,8 @@ std::string profile(const std::string& menu_stem, const std::string& base_stem, 
                 {"banner_unit", "simulated-banner"},
                 // A mediation service fills an interstitial now and then, not before every level.
                 {"simulation",
-                 {{"seed", 7}, {"load_latency_frames", 30}, {"display_frames", 120}, {"interstitial_cap_seconds", 90}}}};
+                 {{"seed", 7}, {"load_latency_frames", 30}, {"display_frames", 120}, {"interstitial_cap_seconds", 90},
+                  {"interstitial_cap_from_start", true}}}};
     return p.dump(1) + "\n";
 }
 
