@@ -91,4 +91,10 @@ ParsedOptions parse_command_line(const std::vector<std::string>& args) {
     return r;
 }
 
+LogLevel console_log_level(const Options& options) {
+    if (options.log_level) return *options.log_level;
+    const bool asked_for_detail = (options.headless || !options.script.empty()) && options.autopilot.empty();
+    return asked_for_detail ? LogLevel::info : LogLevel::warning;
+}
+
 }  // namespace crane

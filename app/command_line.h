@@ -22,7 +22,7 @@ struct Options {
     std::optional<unsigned long long> seed;
     std::string autopilot;  // "all" or "L:B:V"
     std::string screenshot;
-    // Least weighty log line written to standard error; unset: the run's kind decides.
+    // Least weighty log line written to standard error; unset: console_log_level decides.
     std::optional<LogLevel> log_level;
     bool help = false;
 };
@@ -32,6 +32,10 @@ struct ParsedOptions : Result {
 };
 
 ParsedOptions parse_command_line(const std::vector<std::string>& args);
+// The least weighty line standard error shows when --log does not say: information
+// lines for a headless or scripted run; warnings and errors for a player, and for an
+// autopilot run, whose own lines a level say what happened.
+LogLevel console_log_level(const Options& options);
 const char* usage_text();
 
 }  // namespace crane

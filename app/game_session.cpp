@@ -95,10 +95,7 @@ private:
 }  // namespace
 
 int GameSession::run() {
-    // Information lines for those who asked for a headless or scripted run; players see
-    // warnings and errors only.
-    const bool asked_for_detail = options_.headless || !options_.script.empty();
-    Log::set_console_level(options_.log_level.value_or(asked_for_detail ? LogLevel::info : LogLevel::warning));
+    Log::set_console_level(console_log_level(options_));
     TemporaryFolder demo_data;
     const bool windowed = !options_.headless && display_available();
     if (!options_.headless && !windowed) {

@@ -33,6 +33,8 @@ void BB_RewardRequest::on_start() {
     // Nothing to show (or one already on screen for a copy that waits): say so, ask for
     // nothing, and leave any waiting copy its reward.
     if (!ads->shows_fake_ads() && !OrvekAdsManager::IsAvailableRewarded()) {
+        // No advertisement is coming: the menu's loading cover would only hide the note.
+        uncover();
         std::vector<ui::Text*> notes;
         object().get_components_in_children<ui::Text>(notes);
         for (ui::Text* t : notes) t->set_text(not_ready_note);
@@ -40,7 +42,7 @@ void BB_RewardRequest::on_start() {
         return;
     }
     for (BB_RewardRequest* other : world().find_components<BB_RewardRequest>(true))
-        if (other != this && other->waiting()) other->stand_down();
+        if (other != this && other->waiting()) other->stand_down(false);  // the cover is this press's now
 
     // Subscribed before asking: the fake advertisement reports the reward during the call.
     const Handle<BB_RewardRequest> self(this);
@@ -49,7 +51,7 @@ void BB_RewardRequest::on_start() {
     });
     // Closed before the reward (after it, the copy is already gone).
     closed_ = OrvekAdsManager::IncentivizedIncomplited.add_scoped([self] {
-        if (BB_RewardRequest* r = self.get()) r->stand_down();
+        if (BB_RewardRequest* r = self.get()) r->stand_down(true);
     });
     ads->ShowRewarded();
 }
@@ -57,6 +59,7 @@ void BB_RewardRequest::on_start() {
 void BB_RewardRequest::OnRewardEarned() {
     reward_.disconnect();
     closed_.disconnect();
+    uncover();
     if (paid_) return;
     paid_ = true;
     if (BB_menu* m = menu())
@@ -66,10 +69,17 @@ void BB_RewardRequest::OnRewardEarned() {
     world().destroy(object());
 }
 
-void BB_RewardRequest::stand_down() {
+void BB_RewardRequest::stand_down(bool uncover_menu) {
+    if (uncover_menu) uncover();
     reward_.disconnect();
     closed_.disconnect();
     world().destroy(object());
+}
+
+// The advertisement has ended (or none came): the menu is the player's again at once,
+// not after the rest of the cover's time.
+void BB_RewardRequest::uncover() {
+    if (BB_menu* m = Menu.get()) m->HideLoadingAdsPanel();
 }
 
 void BB_RewardRequest::on_destroy() {

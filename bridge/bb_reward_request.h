@@ -6,7 +6,8 @@
 // Only the newest copy waits for a reward: a copy still waiting when another starts (a
 // second press) stands down, so one advertisement never pays twice. An advertisement
 // closed before its reward ends the copy unpaid; with none ready to show, the copy says
-// so for a moment and goes, so its note never stays on the menu.
+// so for a moment and goes, so its note never stays on the menu. When the advertisement
+// ends, or none is coming, the menu's loading cover goes at once.
 #include <string>
 
 #include "bridge/bb_menu.h"
@@ -32,7 +33,7 @@ public:
     // Subscribed to OrvekAdsManager::IncentivizedComplited while waiting.
     void OnRewardEarned();
     // Goes without pay.
-    void StandDown() { stand_down(); }
+    void StandDown() { stand_down(false); }
     bool waiting() const { return reward_.connected(); }
 
     static void describe(ClassBuilder<BB_RewardRequest>& c) {
@@ -41,7 +42,8 @@ public:
 
 private:
     BB_menu* menu();
-    void stand_down();
+    void stand_down(bool uncover_menu);
+    void uncover();
     std::string where() const;
 
     ScopedConnection reward_;

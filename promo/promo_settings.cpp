@@ -6,6 +6,7 @@
 
 #include "engine/core/game_profile.h"
 #include "engine/core/log.h"
+#include "engine/platform/link_opener.h"
 
 namespace crane {
 
@@ -45,6 +46,10 @@ PublisherRow read_row(const nlohmann::json& j, const std::string& place, bool& o
         Log::warning("Game profile: " + place + " has no \"link\"; the row is skipped");
         return row;
     }
+    // Said, not mended: the row still takes part in matching, so a bad link shows here
+    // rather than as a button that silently does nothing.
+    if (std::string why; !is_openable_link(row.link, &why))
+        Log::warning("Game profile: " + place + ".\"link\" would not be opened: " + why);
     read_text(j, "app_page_prefix", row.app_page_prefix, place);
     ok = true;
     return row;

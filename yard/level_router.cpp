@@ -22,10 +22,9 @@ void LevelRouter::on_start() {
         &LevelController::Level1, &LevelController::Level2, &LevelController::Level3, &LevelController::Level4,
         &LevelController::Level5, &LevelController::Level6, &LevelController::Level7, &LevelController::Level8,
         &LevelController::Level9, &LevelController::Level10};
-    const int n = LevelForId(id);
-    // Main's dig rules read the id, so a scene started without one plays as level 1.
-    LevelInfo::level_id = n;
-    (lc->*set_ups[n - 1])();
+    // The id is left as it is: a win reads it to mark a level of the menu passed, and
+    // a level nobody chose must not be marked.
+    (lc->*set_ups[LevelForId(id) - 1])();
 }
 
 CRANE_CLASS(LevelRouter)

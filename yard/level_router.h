@@ -1,7 +1,8 @@
 #pragma once
 // The older menu's play scene: lays out the set-up of the level chosen there
 // (LevelInfo::level_id) through the level controller's Level1 .. Level10. A scene
-// started without a choice (a launch straight into it) plays level 1.
+// started without a choice (a launch straight into it) plays level 1's set-up, and
+// its win passes no level of the menu.
 #include "engine/core/class_builder.h"
 #include "yard/level_controller.h"
 

@@ -78,12 +78,13 @@ PlayerData InitPlayerData(PrefStore& prefs, int location_buttons, std::span<cons
             Log::info("Progress store has " + std::to_string(stored) + " locations, the menu " +
                       std::to_string(wanted) + "; adding the new ones");
         prefs.set_int(yard_keys::locations_count, wanted);
+        // A location's progress outlives a lost count (it cannot be rebuilt); its level
+        // count is the scene's, since a count left from another build of the game would
+        // open levels it does not have.
         for (int i = from; i < wanted; ++i) {
             if (!prefs.has_key(yard_keys::level_ended(i))) prefs.set_int(yard_keys::level_ended(i), -1);
-            if (!prefs.has_key(yard_keys::level_count(i))) {
-                const auto at = static_cast<std::size_t>(i);
-                prefs.set_int(yard_keys::level_count(i), at < level_counts.size() ? level_counts[at] : 0);
-            }
+            const auto at = static_cast<std::size_t>(i);
+            prefs.set_int(yard_keys::level_count(i), at < level_counts.size() ? level_counts[at] : 0);
         }
         prefs.save_now([](const SaveResult& saved) {
             if (!saved.ok) Log::error("Progress not saved: " + saved.error);

@@ -18,6 +18,7 @@ SimulatedAdSettings AdSimulation::settings() const {
     s.display_outcome = display_outcome;
     s.display_frames = display_frames;
     s.interstitial_cap_seconds = interstitial_cap_seconds;
+    s.interstitial_cap_from_start = interstitial_cap_from_start;
     return s.sanitised();
 }
 

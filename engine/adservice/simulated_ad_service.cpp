@@ -73,8 +73,15 @@ SimulatedAdSettings SimulatedAdSettings::sanitised() const {
 SimulatedAdSettings SimulatedAdSettings::from_profile(const GameProfile& profile) {
     SimulatedAdSettings s;
     s.interstitial_cap_seconds = SimulatedAdSettings::profile_interstitial_cap_seconds;
+    s.interstitial_cap_from_start = SimulatedAdSettings::profile_interstitial_cap_from_start;
     const nlohmann::json* sim = simulation_section(profile);
     if (!sim) return s;
+    if (auto it = sim->find("interstitial_cap_from_start"); it != sim->end()) {
+        if (it->is_boolean())
+            s.interstitial_cap_from_start = it->get<bool>();
+        else
+            type_warning("interstitial_cap_from_start", "true or false");
+    }
     if (auto it = sim->find("interstitial_cap_seconds"); it != sim->end()) {
         if (it->is_number())
             s.interstitial_cap_seconds = it->get<double>();
@@ -240,8 +247,11 @@ void SimulatedAdService::show(AdKind kind, std::string_view unit_id) {
     if (!initialised_) return fail_display(kind, unit_id, ad_error::not_initialised);
     if (showing_) return fail_display(kind, unit_id, ad_error::already_showing);
     if (!ready(kind, unit_id)) return fail_display(kind, unit_id, ad_error::not_ready);
-    if (kind == AdKind::interstitial && settings_.interstitial_cap_seconds > 0 && last_interstitial_at_ &&
-        play_seconds_ - *last_interstitial_at_ < settings_.interstitial_cap_seconds) {
+    // The cap runs from the last interstitial shown, or else from the start of play when told.
+    const bool capped_since_known = last_interstitial_at_.has_value() || settings_.interstitial_cap_from_start;
+    const double capped_since = last_interstitial_at_.value_or(0.0);
+    if (kind == AdKind::interstitial && settings_.interstitial_cap_seconds > 0 && capped_since_known &&
+        play_seconds_ - capped_since < settings_.interstitial_cap_seconds) {
         Log::info("Simulated advertisement: interstitial held back by the cap of one every " +
                   whole_seconds(settings_.interstitial_cap_seconds) + " s");
         return fail_display(kind, unit_id, ad_error::frequency_capped);

@@ -12,8 +12,9 @@
 //   show, rewarded       -> displayed, ..., received_reward, hidden   (completed)
 //                           displayed, ..., hidden                    (closed early)
 //   show, either         -> display_failed     (failed to display, or nothing ready)
-//   show, interstitial   -> display_failed     (within the cap after the last one shown;
-//                                               the one loaded stays ready)
+//   show, interstitial   -> display_failed     (within the cap after the last one shown,
+//                                               or after the start of play when the cap
+//                                               counts from it; the one loaded stays ready)
 // Headless, a shown advertisement ends after display_frames (closed early: half that).
 // With an overlay installed (the windowed game) it ends when the player closes it.
 #include <cstdint>
@@ -49,6 +50,11 @@ struct SimulatedAdSettings {
     // does not say gets profile_interstitial_cap_seconds.
     double interstitial_cap_seconds = 0;
     static constexpr double profile_interstitial_cap_seconds = 90;
+    // The cap also runs from the start of play, so a fresh game meets its first
+    // interstitial no sooner than the cap's seconds in. A profile that does not say
+    // gets profile_interstitial_cap_from_start.
+    bool interstitial_cap_from_start = false;
+    static constexpr bool profile_interstitial_cap_from_start = true;
 
     // Rates clamped to 0..1, latencies to at least 1 frame, durations to at least 0.
     SimulatedAdSettings sanitised() const;
@@ -56,7 +62,8 @@ struct SimulatedAdSettings {
     //   { "seed": 7, "interstitial_fill_rate": 1, "rewarded_fill_rate": 1,
     //     "banner_fill_rate": 1, "init_latency_frames": 1, "load_latency_frames": 30,
     //     "display_outcome": "completed" | "closed_early" | "failed_to_display",
-    //     "display_frames": 300, "interstitial_cap_seconds": 90 }
+    //     "display_frames": 300, "interstitial_cap_seconds": 90,
+    //     "interstitial_cap_from_start": true }
     // Keys of the wrong type are skipped with a warning.
     static SimulatedAdSettings from_profile(const GameProfile& profile);
 };

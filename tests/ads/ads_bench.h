@@ -49,7 +49,11 @@ inline std::string scene_of(const std::vector<nlohmann::json>& objects) {
 }
 
 inline std::string ads_profile(const nlohmann::json& simulation = nlohmann::json::object()) {
-    nlohmann::json sim = {{"seed", 5}, {"init_latency_frames", 1}, {"load_latency_frames", 2}, {"display_frames", 6}};
+    // Interstitials may show from the first frame on: the cap from the start of play has
+    // tests of its own.
+    nlohmann::json sim = {{"seed", 5},           {"init_latency_frames", 1},
+                          {"load_latency_frames", 2}, {"display_frames", 6},
+                          {"interstitial_cap_from_start", false}};
     for (auto it = simulation.begin(); it != simulation.end(); ++it) sim[it.key()] = it.value();
     nlohmann::json p = {{"ads",
                          {{"sdk_key", kTestSdkKey},

@@ -271,6 +271,43 @@ TEST(SimulatedAdService, InterstitialsAreCappedToOneInTheCapsSecondsOfPlay) {
     EXPECT_NE(load_and_show().find("interstitial_displayed"), std::string::npos);
 }
 
+// A fresh install must not meet an interstitial before its first level: with the cap
+// counting from the start of play, the first one waits out the cap as later ones do.
+TEST(SimulatedAdService, TheFirstInterstitialWaitsForTheCapWhenItCountsFromTheStart) {
+    struct Case {
+        bool from_start;
+        bool first_shows;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.from_start ? "from the start" : "from the last one only");
+        SimulatedAdSettings s = quick(1, 4);
+        s.interstitial_cap_seconds = 2;
+        s.interstitial_cap_from_start = c.from_start;
+        ServiceBench b(s);
+        b.initialise();
+        b.sim->load_interstitial("inter");
+        b.fw.frames(2);
+        b.events.clear();
+        b.sim->show_interstitial("inter");
+        b.fw.frames(1);
+        ASSERT_FALSE(b.events.empty());
+        const std::string refused = "interstitial_display_failed inter " + std::to_string(ad_error::frequency_capped);
+        if (c.first_shows) {
+            EXPECT_NE(b.events.front().find("interstitial_displayed"), std::string::npos) << b.events.front();
+            continue;
+        }
+        EXPECT_NE(b.events.front().find(refused), std::string::npos) << b.events.front();
+        EXPECT_TRUE(b.sim->is_interstitial_ready("inter"));  // kept for later
+        // Once the cap's time has been played since the start, it shows.
+        b.fw.seconds(2);
+        b.events.clear();
+        b.sim->show_interstitial("inter");
+        b.fw.frames(1);
+        ASSERT_FALSE(b.events.empty());
+        EXPECT_NE(b.events.front().find("interstitial_displayed"), std::string::npos) << b.events.front();
+    }
+}
+
 // A cap read from a profile may be larger than any integer; its log line still says it.
 TEST(SimulatedAdService, ACapPastTheIntegersIsHeldAndWrittenWhole) {
     SimulatedAdSettings s = quick(1, 4);
@@ -421,16 +458,19 @@ TEST(SimulatedAdSettings, FromTheProfileAndFromTheScene) {
         // Not said: a profile's service caps interstitials as a mediation service would.
         EXPECT_DOUBLE_EQ(s.interstitial_cap_seconds, SimulatedAdSettings::profile_interstitial_cap_seconds);
         EXPECT_DOUBLE_EQ(SimulatedAdSettings::profile_interstitial_cap_seconds, 90.0);
+        EXPECT_TRUE(s.interstitial_cap_from_start);
         EXPECT_TRUE(fw.log().contains(LogLevel::warning, "\"banner_fill_rate\" is not a number"));
         EXPECT_FALSE(fw.log().contains("lots"));
     }
     {
         FixtureWorld fw;
         fw.set_profile_json(
-            R"({"ads": {"simulation": {"display_outcome": "sometimes", "seed": -1, "interstitial_cap_seconds": 0}}})");
+            R"({"ads": {"simulation": {"display_outcome": "sometimes", "seed": -1, "interstitial_cap_seconds": 0,
+                                       "interstitial_cap_from_start": false}}})");
         const auto& s = fw.world().system<AdServiceHost>().simulated()->settings();
         EXPECT_EQ(s.display_outcome, SimulatedDisplayOutcome::completed);
         EXPECT_DOUBLE_EQ(s.interstitial_cap_seconds, 0.0);  // said: no cap
+        EXPECT_FALSE(s.interstitial_cap_from_start);
         EXPECT_TRUE(fw.log().contains(LogLevel::warning, "\"display_outcome\""));
     }
     {

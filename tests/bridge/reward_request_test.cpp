@@ -175,6 +175,54 @@ TEST(BridgeRewardRequest, WithNoAdvertisementReadyTheCopySaysSoAndGoes) {
     EXPECT_EQ(b.stored_money(), start_money + reward);
 }
 
+// The menu's loading cover is for the wait: it goes when the advertisement ends, or at
+// once when none is coming and the note says so, never after the rest of its time.
+TEST(BridgeRewardRequest, TheLoadingCoverGoesWhenTheAdvertisementEndsOrNoneComes) {
+    if (AppIdentity::built_for_development()) GTEST_SKIP() << "a development build";
+    struct Case {
+        const char* name;
+        bool filled;
+        SimulatedDisplayOutcome outcome;
+        int paid;
+    };
+    for (const Case c : {Case{"none ready", false, SimulatedDisplayOutcome::completed, 0},
+                         Case{"watched to the end", true, SimulatedDisplayOutcome::completed, reward},
+                         Case{"closed early", true, SimulatedDisplayOutcome::closed_early, 0}}) {
+        SCOPED_TRACE(c.name);
+        RewardBench b(false);
+        ASSERT_TRUE(b.loaded);
+        b.settle();
+        if (!c.filled) {
+            // The one loaded at the start is watched with no copy waiting; nothing fills after it.
+            b.sim->set_fill_rate(AdKind::rewarded, 0);
+            b.manager().ShowRewarded();
+            b.fw.frames(30);
+        }
+        ASSERT_EQ(OrvekAdsManager::IsAvailableRewarded(), c.filled);
+        b.sim->set_display_outcome(c.outcome);
+        ASSERT_TRUE(b.press_reward());
+        EXPECT_TRUE(b.fw.object("UI/LoadingAds").active_self()) << "the wait is covered";
+        b.fw.frames(1);  // the copy starts
+        if (!c.filled) {
+            EXPECT_FALSE(b.fw.object("UI/LoadingAds").active_self()) << "nothing to wait for";
+            ASSERT_NE(b.copy(), nullptr);
+            std::vector<ui::Text*> notes;
+            b.copy()->get_components_in_children<ui::Text>(notes);
+            ASSERT_FALSE(notes.empty());
+            EXPECT_EQ(notes.front()->text, BB_RewardRequest::not_ready_note);
+        } else {
+            b.fw.frames(12);  // well inside the cover's time: the advertisement has ended
+            EXPECT_EQ(b.copies(), 0);
+            EXPECT_FALSE(b.fw.object("UI/LoadingAds").active_self()) << "the advertisement has ended";
+        }
+        // The cover's own hide still comes and finds nothing to undo.
+        b.fw.seconds(BB_menu::loading_ads_seconds + 0.1);
+        EXPECT_FALSE(b.fw.object("UI/LoadingAds").active_self());
+        EXPECT_EQ(b.copies(), 0);
+        EXPECT_EQ(b.stored_money(), start_money + c.paid);
+    }
+}
+
 TEST(BridgeRewardRequest, ACopyGoneBeforeTheRewardPaysNothing) {
     if (AppIdentity::built_for_development()) GTEST_SKIP() << "a development build";
     RewardBench b(false);

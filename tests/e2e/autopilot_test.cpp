@@ -120,6 +120,25 @@ TEST(Autopilot, OneLevelPrintsOneLineWithItsNumbers) {
     }
 }
 
+// The demonstration without a display runs the autopilot headless: its console keeps to
+// the level lines and warnings unless information lines are asked for.
+TEST(Autopilot, ItsConsoleShowsInformationLinesOnlyWhenAskedFor) {
+    const struct {
+        std::vector<std::string> extra;
+        bool info_shown;
+    } cases[] = {{{}, false}, {{"--log", "info"}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.info_shown ? "--log info" : "default");
+        std::vector<std::string> args = {"--game", "bridge", "--headless", "--data-dir",
+                                         TempFolder("autopilot-log").str(), "--autopilot", "0:0:0"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const ProcessResult r = run_crane(args);
+        ASSERT_EQ(r.status, 0) << r.output.substr(0, 4000);
+        EXPECT_EQ(level_lines(r.output).won, 1) << r.output.substr(0, 4000);
+        EXPECT_EQ(r.output.find("[info]") != std::string::npos, c.info_shown) << r.output.substr(0, 4000);
+    }
+}
+
 TEST(Autopilot, RefusesWhatIsNotALevel) {
     for (const char* spec : {"0:1", "x", "0:1:2:3", "-1:0:0"}) {
         const ProcessResult r = run_crane(

@@ -143,6 +143,42 @@ TEST_P(ButtonCaptions, EveryButtonsWordsKeepOffItsPictureAndOnTheButton) {
     EXPECT_GT(checked_, 3) << "the scenes have picture buttons with words";
 }
 
+// Words the player is meant to read stay clear of the screen's edges, wrapped or shrunk
+// into their rectangle as the renderer lays them out.
+TEST_P(ButtonCaptions, EveryShownTextKeepsOffTheScreensEdges) {
+    constexpr float margin = 2.0f;
+    const auto loaded = load_game_profile(GetParam(), test::source_dir() / "assets");
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    for (std::size_t s = 0; s < loaded.profile.scenes.size(); ++s) {
+        test::FixtureWorld fx;
+        World& w = fx.world();
+        w.set_profile(loaded.profile);
+        w.set_screen_size(1280, 720);
+        w.system<PhysicsWorld>();
+        const LoadResult scene = w.load_scene_now(static_cast<int>(s));
+        ASSERT_TRUE(scene.ok) << scene.error;
+        for (const auto& root : w.roots()) {
+            each_object(*root, [&](const SceneObject& o) {
+                const auto* text = o.get_component<ui::Text>();
+                const auto* box = o.get_component<ui::RectBox>();
+                if (!text || !box || !o.active_in_hierarchy() || text->text.empty() || text->font_size <= 0) return;
+                const ui::ScreenRect r = box->screen_rect();
+                const float scale = glm::length(Vec3(o.transform().world_matrix()[0]));
+                const float wanted = static_cast<float>(text->font_size) * scale;
+                const float size = render::fitted_font_size(*atlas_, text->text, wanted, r.min, r.max, text->alignment);
+                for (const render::GlyphQuad& g : atlas_->layout(text->text, size, r.min, r.max, text->alignment)) {
+                    SCOPED_TRACE(w.scene_name() + ": " + o.path() + " \"" + text->text + "\"");
+                    EXPECT_GE(g.min.x, margin);
+                    EXPECT_GE(g.min.y, margin);
+                    EXPECT_LE(g.max.x, 1280 - margin);
+                    EXPECT_LE(g.max.y, 720 - margin);
+                    if (g.min.x < margin || g.max.x > 1280 - margin) break;
+                }
+            });
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Games, ButtonCaptions, ::testing::Values("bridge", "bridge-classic", "yard", "yard-classic"),
                          [](const auto& p) {
                              std::string n = p.param;

@@ -17,6 +17,9 @@
 #include "bridge/bb_mission_manager_islands.h"
 #include "bridge/bb_mission_manager_new.h"
 #include "bridge/bb_mission_manager_winter.h"
+#include "engine/adservice/ad_service_host.h"
+#include "engine/adservice/simulated_ad_service.h"
+#include "engine/core/log.h"
 #include "engine/core/mesh_renderer.h"
 #include "engine/core/world.h"
 #include "engine/render/camera_view.h"
@@ -360,6 +363,23 @@ TEST(NewPlayer, TheLastListedLevelOfABridgeLeadsToTheNextBridgeNotToALevelThatIs
                          "frames 1\nexpect pref LevelStars0_3_4 == 4\nexpect pref LevelStars0_3_5 missing\n"
                          "autopilot 0:3:4\nexpect active UI/WinPanel\npress UI/WinPanel/Next\nframes 4\n"
                          "expect scene bridge_base\nexpect pref ChosenBridge == 4\nexpect pref ChosenLevel == 0\n"));
+}
+
+// A fresh install goes straight to its first level: the service holds the level's
+// interstitial back, as it holds one back within the cap after another.
+TEST(NewPlayer, TheFirstLevelOfAFreshInstallComesWithoutAnInterstitial) {
+    LogCapture log;
+    Play play("bridge");
+    ASSERT_TRUE(play.started());
+    ASSERT_TRUE(play.run("frames 90\n"));
+    ASSERT_TRUE(play.enter(0, 0, 0));
+    ASSERT_TRUE(play.run("frames 120\n"));
+    SimulatedAdService* sim = play.world().system<AdServiceHost>().simulated();
+    ASSERT_NE(sim, nullptr);
+    EXPECT_GE(sim->count_requests("show_interstitial"), 1u) << "the level asks for one";
+    EXPECT_FALSE(sim->showing());
+    EXPECT_FALSE(log.contains("interstitial on screen"));
+    EXPECT_TRUE(log.contains(LogLevel::info, "interstitial held back by the cap"));
 }
 
 TEST(NewPlayer, OnePressOfTheFakeAdvertisementsCloseIsOneEvent) {

@@ -32,9 +32,26 @@ TEST(LevelRouter, LaysOutTheChosenSetUpAndLevelOneWithoutAChoice) {
             EXPECT_EQ(w.object("OldLevels/L" + l + "a").active_self(), level == c.laid_out) << n << " " << l;
         }
         EXPECT_EQ(w.object("Ship").get_component<SwayShip>()->enabled(), c.laid_out == 7) << n;
-        // Main's dig rules read the id, so it names what is played.
-        EXPECT_EQ(LevelInfo::level_id, c.laid_out) << n;
+        // The choice stays as made: a level nobody chose is not recorded as played.
+        EXPECT_EQ(LevelInfo::level_id, c.chosen) << n;
         EXPECT_EQ(w.log().contains(LogLevel::warning, "LevelRouter: no level chosen"), c.warned) << n;
+    }
+}
+
+TEST(LevelRouter, AWinMarksPassedOnlyTheLevelChosenInTheMenu) {
+    struct Case {
+        int chosen;
+        int passed;  // 0: none
+    } cases[] = {{0, 0}, {1, 1}, {6, 6}, {12, 0}};
+    for (const Case& c : cases) {
+        test::CraneWorld w;
+        ASSERT_TRUE(w.load(test::crane_fixture("dig_level.json"), "game"));
+        LevelInfo::level_id = c.chosen;
+        w.world().create_object("Router").add_component<LevelRouter>();
+        w.frames(1);
+        w.main().Win();
+        for (int level = 1; level <= 10; ++level)
+            EXPECT_EQ(LevelInfo::level_passed(level), level == c.passed) << c.chosen << " " << level;
     }
 }
 

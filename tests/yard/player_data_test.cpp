@@ -66,6 +66,23 @@ TEST(PlayerDataFirstRun, ASecondStartRewritesNothing) {
     EXPECT_EQ(r.LevelsCount[0], 9) << "the counts come from the scene on the first run only";
 }
 
+// A store that lost its location count but kept the rest: the progress stays, the
+// level counts are the scene's, not the stale ones left in the store.
+TEST(PlayerDataFirstRun, AStoreThatLostItsLocationCountKeepsProgressAndTakesTheScenesLevelCounts) {
+    PrefStore prefs = PrefStore::in_memory();
+    InitPlayerData(prefs, 3, menu_counts);
+    prefs.set_int("LevelEnded0", 3);
+    prefs.set_int("LevelCount0", 40);
+    prefs.set_int("LevelCount2", 1);
+    prefs.delete_key("LevelEnded1");
+    prefs.delete_key("LocationsCount");
+    const PlayerData r = InitPlayerData(prefs, 3, menu_counts);
+    EXPECT_EQ(prefs.get_int("LocationsCount"), 3);
+    EXPECT_EQ(r.LevelsEnded.values(), (std::vector<int>{3, -1, -1}));
+    EXPECT_EQ(r.LevelsCount.values(), (std::vector<int>{5, 6, 4}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(prefs.get_int("LevelCount" + std::to_string(i)), menu_counts[i]) << i;
+}
+
 TEST(PlayerDataFirstRun, AStoreWithFewerLocationsGainsTheNewOnesAndKeepsItsProgress) {
     PrefStore prefs = PrefStore::in_memory();
     const int two[] = {5, 6};

@@ -45,7 +45,9 @@ protected:
     void SetUp() override {
         test::WindowTest::SetUp();
         if (!display_ready()) return;
-        fx_.set_profile_json(R"({"ads": {"simulation": {"load_latency_frames": 2, "display_frames": )" +
+        // Interstitials from the first frame on: these tests are about the screen, not the cap.
+        fx_.set_profile_json(R"({"ads": {"simulation": {"load_latency_frames": 2, "interstitial_cap_from_start": false,
+                                 "display_frames": )" +
                              std::to_string(display_frames) + "}}}");
         ASSERT_TRUE(fx_.load(game_scene()));
         // Nothing is read from the assets folder: every picture is drawn.

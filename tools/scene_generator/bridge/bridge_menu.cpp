@@ -221,7 +221,15 @@ std::string reward_template() {
     // the copy lands at the scene's root: over the menu, under the advertisement.
     json root = canvas("bridge_reward", 20);
     add_component(root, component("BB_RewardRequest"));
-    add_child(root, label("Note", "Watch an advertisement for 500 money", 640, 120, 600, 60, 24));
+    // On a backing of its own: with no advertisement coming, the note stands on the menu's
+    // picture alone.
+    json backing = panel("NoteBacking", 640, 120, 760, 64, "Loading");
+    json note = label("Note", "Watch an advertisement for 500 money", 0, 0, 740, 60, 24, centre);
+    let_pointer_through(note);
+    add_child(backing, note);
+    for (auto& c : backing["components"])
+        if (c["type"] == "Image") c["raycast_target"] = false;  // the menu under it stays usable
+    add_child(root, backing);
     return root.dump(1) + "\n";
 }
 
@@ -249,7 +257,8 @@ std::string profile(const std::string& menu_stem, const std::string& base_stem, 
                 {"banner_unit", "simulated-banner"},
                 // A mediation service fills an interstitial now and then, not before every level.
                 {"simulation",
-                 {{"seed", 7}, {"load_latency_frames", 30}, {"display_frames", 120}, {"interstitial_cap_seconds", 90}}}};
+                 {{"seed", 7}, {"load_latency_frames", 30}, {"display_frames", 120}, {"interstitial_cap_seconds", 90},
+                  {"interstitial_cap_from_start", true}}}};
     return p.dump(1) + "\n";
 }
 

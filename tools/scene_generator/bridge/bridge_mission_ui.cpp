@@ -8,10 +8,11 @@ namespace scenegen::bridge {
 json controls_canvas(CraneKind kind) {
     json c = canvas("Controls", 5);
     json pad = panel("SlewPad", 150, 150, 220, 220, "JoystickBack");
-    // A child of the pad, so it goes with the pad where a level moves it off the screen.
+    // A child of the pad, so it goes with the pad where a level moves it off the screen;
+    // as wide as the pad, so longer words wrap above it rather than run off the screen.
     json pad_words = label("SlewPadLabel",
                            kind == CraneKind::truck ? "Drag to slew and luff" : "Drag to slew and run the trolley", 110,
-                           245, 340, 36, 22);
+                           258, 230, 60, 22);
     add_child(pad, let_pointer_through(pad_words));
     json knob = object("Knob");
     json kr = component("RectBox");

@@ -66,13 +66,13 @@ json menu_canvas(const std::vector<Site>& all) {
     json main_page = page(0, "Crane Yard", -1);
     add_child(main_page, with_caption(button("Play", 0, 0, 260, 100, {show_page(1)}, "ButtonPlay", centre), "Play", 40));
     add_child(ui, main_page);
-    json country = page(1, "Where do you work?", 0);
+    json country = page(1, "Which yards will you work?", 0);
     add_child(country, with_caption(button("Country0", -170, 0, 300, 100, {menu_op("SelectCountry", 0)},
                                            "ButtonCountry", centre),
                                     "All five yards", 28));
     add_child(country, with_caption(button("Country1", 170, 0, 300, 100, {menu_op("SelectCountry", 1)},
                                            "ButtonCountry", centre),
-                                    "The first three", 28));
+                                    "Only the first three", 28));
     add_child(ui, country);
     json locations = page(2, "Choose a yard", 1);
     for (std::size_t l = 0; l < all.size(); ++l) {

@@ -48,7 +48,7 @@ std::vector<Site> sites() {
                  {part(3, {-7.8, 0, 13}, "One container marks the foot of the signal tower."),
                   part(3, {-7.8, h, 13}, "Stack the tower one higher."),
                   part(3, {-7.8, 2 * h, 13}, "Higher still: swing wide of the wagon."),
-                  part(3, {-7.8, 3 * h, 13}, "A tall tower sways nothing: set it down gently."),
+                  part(3, {-7.8, 3 * h, 13}, "The tower stands tall now: set this one down gently."),
                   part(3, {-7.8, 4 * h, 13}, "The last container tops the tower.")}});
     s.push_back({"Harbour", "Harbour", {600, 0, 0}, 0, 0, "StonePier",
                  {{"Fence", {-11, 0, 6.5}, {1, 4, 6}, 45, "FenceGreen", "lattice", 5}},
