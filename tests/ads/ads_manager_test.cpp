@@ -10,7 +10,7 @@
 #include "tests/ads/ads_bench.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using test::AdsBench;
 using test::ads_fixture;

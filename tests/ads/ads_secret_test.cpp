@@ -9,7 +9,7 @@
 #include "tests/harness/temp_folder.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using test::AdsBench;
 using test::ads_fixture;

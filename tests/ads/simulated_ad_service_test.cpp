@@ -11,7 +11,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using test::FixtureWorld;
 using test::kTestSdkKey;

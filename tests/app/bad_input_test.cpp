@@ -10,7 +10,7 @@
 #include "tests/harness/test_paths.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 
 TEST(BadScriptInput, TheLineCheckRefusesWhatTheRunCannotDo) {

@@ -26,7 +26,7 @@ public:
 };
 CRANE_CLASS(NamedSeeker)
 
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 std::vector<std::string> errors_naming_undeclared(const LogCapture& log) {
     std::vector<std::string> out;

@@ -11,7 +11,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using test::frame;
 constexpr float step = static_cast<float>(frame);  // one frame's travel at full axis

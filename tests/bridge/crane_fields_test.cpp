@@ -10,7 +10,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 std::string one_component(const std::string& type, const std::string& fields = "") {
     return R"({"objects": [{"name": "C", "active": false, "components": [{"type": ")" + type + "\"" + fields + "}]}]}";

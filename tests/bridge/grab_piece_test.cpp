@@ -21,7 +21,7 @@
 #include "tests/bridge/mission_fixture.h"
 
 namespace crane::test::mission {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 const Vec3 hook_at{3, 20, 5};
 const Vec3 hook_turn{10, 20, 30};

@@ -12,7 +12,7 @@
 #include "tests/harness/pref_values.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 namespace keys = progress_keys;
 using Values = test::PrefValues;

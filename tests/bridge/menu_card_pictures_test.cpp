@@ -12,7 +12,7 @@
 #include "tests/bridge/menu_fixture.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using nlohmann::json;
 using test::FixtureWorld;

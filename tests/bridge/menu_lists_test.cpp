@@ -9,7 +9,7 @@
 #include "tests/bridge/menu_fixture.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using test::anchored;
 using test::FixtureWorld;

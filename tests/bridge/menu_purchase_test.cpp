@@ -12,7 +12,7 @@
 #include "tests/harness/temp_folder.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using test::FixtureWorld;
 using Values = test::PrefValues;

@@ -6,7 +6,7 @@
 #include "tests/bridge/menu_fixture.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using test::FixtureWorld;
 

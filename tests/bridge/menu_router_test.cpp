@@ -9,7 +9,7 @@
 #include "tests/harness/test_paths.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using test::FixtureWorld;
 

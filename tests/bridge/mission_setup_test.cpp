@@ -20,7 +20,7 @@
 #include "tests/bridge/mission_fixture.h"
 
 namespace crane::test::mission {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 void expect_targets_opened(MissionWorld& w, const std::vector<Handle<SceneObject>>& targets, int bridge, int level) {
     const std::string where = list_name(bridge, level);

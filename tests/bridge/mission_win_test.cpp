@@ -14,7 +14,7 @@
 #include "tests/bridge/mission_fixture.h"
 
 namespace crane::test::mission {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using Keys = std::map<std::string, int>;
 

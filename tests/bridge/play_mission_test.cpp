@@ -20,7 +20,7 @@
 #include "tests/bridge/mission_fixture.h"
 
 namespace crane::test::mission {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 constexpr int stick_finger = 0;
 constexpr int hook_finger = 1;

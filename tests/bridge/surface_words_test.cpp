@@ -4,7 +4,7 @@
 #include "engine/core/surface_words.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(GameSurfaceWords, TheGamesThingsAndMaterialsTogether) {
     struct Case {

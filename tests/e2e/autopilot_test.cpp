@@ -11,7 +11,7 @@
 #include "tests/harness/run_process.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct Played {
     int won = 0;

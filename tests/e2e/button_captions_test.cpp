@@ -23,7 +23,7 @@
 #include "tests/harness/test_paths.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using render::ButtonFaceLayout;
 

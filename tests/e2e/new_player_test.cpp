@@ -26,12 +26,13 @@
 #include "engine/input/key_bindings.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "tests/harness/screen_colours.h"
 #include "tests/engine/platform/env_guard.h"
 #include "tests/harness/run_process.h"
 #include "tests/harness/test_paths.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 // A headless run of a shipped game driven by script lines, as `--script` drives it.
 class Play {
@@ -104,11 +105,7 @@ Mission mission_of(World& w) {
     return m;
 }
 
-Vec3 mesh_centre(const SceneObject& o) {
-    const auto* r = o.get_component<MeshRenderer>();
-    const Vec3 local = r ? (r->bounds_min() + r->bounds_max()) * 0.5f : Vec3(0);
-    return Vec3(o.transform().world_matrix() * Vec4(local, 1.0f));
-}
+using test::mesh_centre;
 
 // The tutorials and greetings use the top band of the screen.
 constexpr float screen_w = 1280, screen_h = 720, top_band = 150;

@@ -22,7 +22,7 @@
 #include "tools/virtual_display/xvfb_display.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using render::RgbaImage;
 using Looks = std::function<bool(const uint8_t*)>;

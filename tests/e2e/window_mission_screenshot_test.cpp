@@ -29,7 +29,7 @@
 #include "tests/harness/window_fixture.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using render::RgbaImage;
 

@@ -37,7 +37,7 @@
 #include "tools/autopilot/crane_pilot.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 std::filesystem::path script_file() { return test::source_dir() / "tests" / "e2e" / "scripts" / "window_win_0_0_0.txt"; }
 

@@ -28,7 +28,7 @@
 #include "tests/harness/window_fixture.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using render::RgbaImage;
 using Looks = std::function<bool(Vec3)>;

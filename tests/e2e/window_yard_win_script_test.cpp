@@ -27,7 +27,7 @@
 #include "tools/autopilot/yard_pilot.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 std::filesystem::path yard_script_file() {
     return test::source_dir() / "tests" / "e2e" / "scripts" / "window_yard_win_0_0.txt";

@@ -11,7 +11,7 @@
 #include "tests/harness/test_paths.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 std::string script(const char* name) { return (source_dir() / "tests" / "e2e" / "scripts" / name).string(); }
 

@@ -11,7 +11,7 @@
 #include "tests/harness/test_paths.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 // "level N containers C loads D seconds S wall_ms W won"
 struct ClassicLevelLine {

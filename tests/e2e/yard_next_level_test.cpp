@@ -14,7 +14,7 @@
 #include "tools/autopilot/yard_pilot.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 class YardSession : public ::testing::Test {
 protected:

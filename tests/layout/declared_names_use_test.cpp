@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 const std::regex& quoted_name_use() {
     static const std::regex r(

@@ -17,7 +17,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 std::string read_text(const fs::path& p) {
     std::ifstream in(p);
@@ -197,7 +197,7 @@ std::vector<MissingMember> members_left_out(const std::map<std::string, std::str
     return missing;
 }
 
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 std::map<std::string, std::string> read_sources(const fs::path& root, std::initializer_list<const char*> tops) {
     std::map<std::string, std::string> out;

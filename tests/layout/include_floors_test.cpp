@@ -21,7 +21,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct Floor {
     std::vector<std::string> dirs;

@@ -4,7 +4,7 @@
 #include "menus/button_icon.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(ButtonIcon, TheSpriteNameChoosesThePicture) {
     const struct {

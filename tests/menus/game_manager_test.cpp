@@ -11,7 +11,7 @@
 #include "tests/menus/menu_scenes.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct GameFixture : ::testing::Test {
     FixtureWorld fx;

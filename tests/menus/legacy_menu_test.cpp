@@ -8,7 +8,7 @@
 #include "yard/level_info.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct LegacyFixture : ::testing::Test {
     FixtureWorld fx;

@@ -5,7 +5,7 @@
 #include "menus/menu_backdrop.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(MenuBackdrop, StaysInsideItsBoxOnWideTallAndSquareScreens) {
     for (const Vec2 size : {Vec2(1280, 720), Vec2(720, 1280), Vec2(800, 800), Vec2(2560, 1080), Vec2(100, 50)}) {

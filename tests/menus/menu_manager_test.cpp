@@ -10,7 +10,7 @@
 #include "tests/menus/menu_scenes.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 constexpr const char* menu_file = "yard/menu.json";
 constexpr int level_counts[] = {7, 10, 5, 4, 3};

@@ -8,7 +8,7 @@
 #include "tests/harness/test_paths.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 ProcessResult run_script(const char* profile, const std::string& data, const char* script) {
     const auto fixtures = source_dir() / "tests" / "fixtures";

@@ -5,7 +5,7 @@
 #include "engine/ui/sprite_look.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using Shape = ui::SpriteLook::Shape;
 

@@ -4,7 +4,7 @@
 #include "menus/sprite_stand_in.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(SpriteStandIns, ShapesAndLabelsFromTheName) {
     using S = SpriteStandIn::Shape;

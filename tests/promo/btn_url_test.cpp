@@ -8,7 +8,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 // Three rows: the first with a second store and its app pages, the third with one form.
 const char* publisher_profile = R"({"promo": {"publishers": [

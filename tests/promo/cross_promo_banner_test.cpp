@@ -8,7 +8,7 @@
 #include "tests/promo/promo_bench.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using test::PromoBench;
 using Games = std::vector<std::tuple<std::string, std::string, std::string>>;

@@ -8,7 +8,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 // A row whose link the opener would refuse is said when the profile is read; the row
 // stays, so which row a company matches does not change.

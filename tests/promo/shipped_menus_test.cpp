@@ -6,7 +6,7 @@
 #include "tests/harness/test_paths.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(ShippedMenus, EachGamesMenuHasABannerWaitingForAnAddress) {
     for (const char* game : {"bridge", "bridge-classic", "yard", "yard-classic"}) {

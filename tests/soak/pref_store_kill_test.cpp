@@ -28,7 +28,7 @@
 #include "tests/harness/test_seed.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 namespace fs = std::filesystem;
 

@@ -35,7 +35,7 @@
 #endif
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 // Resident memory now, in MiB.
 double resident_mib() {

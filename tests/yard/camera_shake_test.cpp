@@ -10,7 +10,7 @@
 #include "yard/noise.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct ShakeCase {
     const char* name;

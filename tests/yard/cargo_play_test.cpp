@@ -8,7 +8,7 @@
 #include "tests/yard/cargo_world.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 constexpr float pi_f = 3.14159265f;
 const Vec2 knob_centre(200, 200);

@@ -26,7 +26,7 @@ struct GroundTouchNote : Behaviour {
 };
 CRANE_CLASS(GroundTouchNote)
 
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 std::string crate_scene(const char* tag, bool own_body) {
     const std::string body = own_body ? R"({"type": "PhysicsBody", "use_gravity": false},)" : "";

@@ -9,7 +9,7 @@
 #include "yard/truck.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(DigPlay, DugEmptiedIntoTheTruckAndWonThroughThePointerOnly) {
     test::CraneWorld w;

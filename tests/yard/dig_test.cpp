@@ -17,7 +17,7 @@
 #include "yard/truck.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 constexpr float ground_y = 5.0f;     // the fixture terrain's surface: 0.1 of 50
 constexpr float bucket_lift = 0.3f;  // the bucket sits this far over the hook

@@ -9,7 +9,7 @@
 #include "yard/drag_rigidbody.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 std::string tap_scene(const char* rotation) {
     return std::string(R"({"objects": [

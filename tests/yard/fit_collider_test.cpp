@@ -6,7 +6,7 @@
 #include "yard/fit_collider.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 // Beam: its box is to become the last child's, with the child's z offset added to the
 // centre; only the last child counts. Post: the same with another child.

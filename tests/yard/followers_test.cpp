@@ -9,7 +9,7 @@
 #include "yard/smooth_only_follow.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 // The target sits at world (10, 4, -2) under a moved parent; the follower starts at the
 // world origin under a turned one, so local and world positions differ on both sides.

@@ -7,7 +7,7 @@
 #include "yard/goods_center_of_mass.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct Delivery : ::testing::Test {
     CargoWorld w;

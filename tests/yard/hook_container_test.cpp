@@ -19,7 +19,7 @@ struct StepNote : Behaviour {
 };
 CRANE_CLASS(StepNote)
 
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct Hooking : ::testing::Test {
     CargoWorld w;

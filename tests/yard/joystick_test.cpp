@@ -8,7 +8,7 @@
 #include "yard/telescopic_control.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 // A 1920 x 1080 screen, canvas units are pixels; the base's centre is at (400, 300).
 constexpr const char* stick_scene = R"({"objects": [

@@ -8,7 +8,7 @@
 #include "yard/text_look_in_camera.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 float angle_between(const Quat& a, const Quat& b) {
     return glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(glm::normalize(a), glm::normalize(b))))));

@@ -9,7 +9,7 @@
 #include "yard/sway_ship.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(LevelRouter, LaysOutTheChosenSetUpAndLevelOneWithoutAChoice) {
     struct Case {

@@ -11,7 +11,7 @@
 #include "yard/sway_ship.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 // Three locations of 5, 4 and 5 levels, as the fixture's packs have them.
 constexpr int pack_counts[] = {5, 4, 5};

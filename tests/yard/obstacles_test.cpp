@@ -8,7 +8,7 @@
 #include "yard/obstacles.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct ObstacleHit : ::testing::Test {
     CargoWorld w;

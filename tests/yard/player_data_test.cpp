@@ -11,7 +11,7 @@
 #include "yard/player_data.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include "yard/rotate_to.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct RotateCase {
     const char* name;

@@ -7,7 +7,7 @@
 #include "yard/show_hide.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct ShowHideCase {
     const char* name;

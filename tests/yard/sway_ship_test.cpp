@@ -9,7 +9,7 @@
 #include "yard/sway_ship.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 std::string ship_scene(const char* fields) {
     return std::string(R"({"objects": [{"name": "Ship", "position": [3, 0, 8], "components": [{"type": "SwayShip", )") +

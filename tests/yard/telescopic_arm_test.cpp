@@ -5,7 +5,7 @@
 #include "yard/telescopic_arm.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 // The arm sits on a moved, turned boom so that local and world x differ.
 std::string arm_scene(float start_x, const char* fields = "") {

@@ -8,7 +8,7 @@
 #include "yard/tutor_show.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 // The mission manager is switched off so that only the tutorial drives the joystick
 // images; the messages live outside the tutorial object.

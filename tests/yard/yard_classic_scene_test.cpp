@@ -23,7 +23,7 @@
 #include "yard/truck.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 class YardClassicScene : public ::testing::Test {
 protected:

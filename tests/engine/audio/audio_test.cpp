@@ -11,7 +11,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane::audio {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 float peak(const std::vector<float>& s, std::size_t from, std::size_t to) {
     float m = 0;

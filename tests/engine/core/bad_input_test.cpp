@@ -10,7 +10,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct BadInputProbe : Behaviour {
     int i = 0;

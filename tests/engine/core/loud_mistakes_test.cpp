@@ -9,7 +9,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct NeverRegistered : Behaviour {
     int frames = 0;
@@ -39,8 +39,10 @@ TEST(LoudMistakes, AnUnregisteredComponentClassIsNamed) {
     test::FixtureWorld fx;
     auto& n = fx.make("Lamp").add_component<NeverRegistered>();
     fx.frames(2);
-    EXPECT_TRUE(fx.log().contains(LogLevel::error, "Object \"Lamp\": component class crane::(anonymous namespace)::NeverRegistered is not registered"))
+    // The class is named as the compiler spells it, its test's own namespace included.
+    EXPECT_TRUE(fx.log().contains(LogLevel::error, "Object \"Lamp\": component class crane::"))
         << (fx.log().lines().empty() ? "" : fx.log().lines().back().text);
+    EXPECT_TRUE(fx.log().contains(LogLevel::error, "::NeverRegistered is not registered"));
     EXPECT_EQ(n.frames, 0);  // what the message warns of
     fx.log().clear();
     fx.make("Other").add_component<Caller>();

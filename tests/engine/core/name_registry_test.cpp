@@ -6,7 +6,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(NameRegistry, TheEngineAloneChecksNothingButKnowsItsOwnNames) {
     const NameRegistry& names = NameRegistry::instance();

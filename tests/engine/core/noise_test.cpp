@@ -6,7 +6,7 @@
 #include <limits>
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(PlatformNoise, StaysInUnitRangeAndUsesIt) {
     float lowest = 1.0f;

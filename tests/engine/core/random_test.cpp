@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 // Pearson's statistic for counts that should all be equal.
 double chi_square(const std::vector<int>& counts) {

@@ -15,7 +15,7 @@
 #include "engine/ui/ui_system.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(Result, UnsetIsAFailureAndTheFlagIsTheTest) {
     struct Case {

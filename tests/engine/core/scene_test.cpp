@@ -5,7 +5,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct SceneWatcher : Behaviour {
     std::string label;
@@ -24,7 +24,7 @@ enum class Mood { calm, busy, angry };
 CRANE_ENUM_NAMES(crane::Mood, "calm", "busy", "angry")
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct AllKinds : Behaviour {
     bool b = false;

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(Signal, RaisesSubscribersInOrderAndRemovesByToken) {
     Signal s;

@@ -5,7 +5,7 @@
 #include "engine/core/surface_words.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(SurfaceWords, MaterialWordsInTheName) {
     struct Case {

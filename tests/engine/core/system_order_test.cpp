@@ -8,7 +8,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 std::vector<std::string>& calls() {
     static std::vector<std::string> c;

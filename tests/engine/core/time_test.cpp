@@ -4,7 +4,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct Timed : Behaviour {
     std::vector<std::string> seen;

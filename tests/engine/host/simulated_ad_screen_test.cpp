@@ -23,7 +23,7 @@
 #include "tests/harness/run_process.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using render::RgbaImage;
 using host::SimulatedAdScreen;

@@ -10,7 +10,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane::host {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using test::probe_button;
 using test::RenderTestProbe;

@@ -30,7 +30,7 @@
 #include "tests/harness/window_fixture.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using test::RenderTestProbe;
 

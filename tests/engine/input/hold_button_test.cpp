@@ -11,7 +11,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 constexpr Vec2 up_at{1140, 290};
 constexpr Vec2 down_at{1140, 190};

@@ -9,7 +9,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 constexpr Vec2 router_up_at{1140, 290};
 constexpr Vec2 router_down_at{1140, 190};

@@ -9,7 +9,7 @@
 #include "tests/harness/hostile_routes.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using Clock = std::chrono::steady_clock;
 

@@ -14,7 +14,7 @@
 #include "tools/picture_maker/picture_maker.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using test::FixtureWorld;
 using test::LocalHttpServer;

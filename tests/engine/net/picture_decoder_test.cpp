@@ -13,7 +13,7 @@
 #include "tools/picture_maker/picture_maker.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(PictureDecoder, ReadsTheHeaderBeforeDecoding) {
     struct Case {

@@ -18,7 +18,7 @@ void PrintTo(const BridgeCounts& c, std::ostream* os) {
     *os << "{hits " << c.hits << ", enters " << c.enters << ", contacts " << c.contacts << "}";
 }
 
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct AgreementCase {
     HookPath path;

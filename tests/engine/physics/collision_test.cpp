@@ -7,7 +7,7 @@
 #include "tests/engine/physics/physics_test_support.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 
 // A wall at the origin and a cart 3 units to its left with nothing to slow it.

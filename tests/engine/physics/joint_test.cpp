@@ -14,7 +14,7 @@
 #include "tests/engine/physics/physics_test_support.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct Hanging : ::testing::Test {
     FixtureWorld fw;

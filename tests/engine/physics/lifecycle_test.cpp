@@ -16,7 +16,7 @@
 #include "tests/engine/physics/physics_test_support.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(PhysicsScenes, EveryClassAndFieldLoadsFromASceneFile) {
     FixtureWorld fw;

@@ -14,7 +14,7 @@
 #include "tests/engine/physics/physics_test_support.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 const char* trees_scene = R"({"objects": [
     {"name": "Yard", "children": [

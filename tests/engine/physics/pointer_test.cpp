@@ -8,7 +8,7 @@
 #include "tests/engine/physics/physics_test_support.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 const char* press_scene = R"({"objects": [
     {"name": "Eye", "position": [0, 5, -10], "components": [{"type": "Camera", "main": true, "field_of_view": 60}]},

@@ -13,7 +13,7 @@
 #include "tests/engine/physics/physics_test_support.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 constexpr int piece_count = 200;
 

@@ -11,7 +11,7 @@
 #include "tests/engine/physics/physics_test_support.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 // A column of things above the origin, on different layers, some of them triggers.
 const char* column_scene = R"({"objects": [

@@ -6,7 +6,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane::test {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(PhysicsSmoke, BoxFallsOntoGround) {
     FixtureWorld fw;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 class PlatformAppIdentity : public ::testing::Test {
 protected:

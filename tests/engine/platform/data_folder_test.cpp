@@ -9,7 +9,7 @@
 #include "tests/engine/platform/env_guard.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using std::filesystem::path;
 

@@ -16,7 +16,7 @@
 #include "tests/harness/temp_folder.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 bool has_raw_control(std::string_view text) {
     for (char ch : text) {
@@ -216,7 +216,7 @@ TEST_F(PlatformLinkSpawn, MissingOpenerIsAnError) {
 }  // namespace crane
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(PlatformLinkEnvironment, OnlyWhatABrowserNeedsIsHandedOn) {
     const char* env[] = {"PATH=/usr/bin",

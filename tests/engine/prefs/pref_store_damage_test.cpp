@@ -6,7 +6,7 @@
 // Crashes mid-write and damaged files.
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using namespace prefs_test;
 

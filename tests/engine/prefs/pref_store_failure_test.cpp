@@ -9,7 +9,7 @@
 // Failures: how they are reported, files that cannot be read, shared folders.
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using namespace prefs_test;
 

@@ -5,7 +5,7 @@
 // Values, keys, the default folder and the log line at opening.
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using namespace prefs_test;
 

@@ -5,7 +5,7 @@
 // Autosave and the background writer.
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using namespace prefs_test;
 

@@ -8,7 +8,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane::render {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 // "Wood" has a picture (slot 1); every other name is a colour on plain white.
 TextureSlot lookup(const std::string& name) {

@@ -6,7 +6,7 @@
 #include "engine/render/font_atlas.h"
 
 namespace crane::render {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 bool inside(Vec2 lo, Vec2 hi, Vec2 outer_lo, Vec2 outer_hi) {
     return lo.x >= outer_lo.x - 1e-4f && lo.y >= outer_lo.y - 1e-4f && hi.x <= outer_hi.x + 1e-4f &&

@@ -7,7 +7,7 @@
 #include "engine/render/font_atlas.h"
 
 namespace crane::render {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 class FontLayout : public ::testing::Test {
 protected:

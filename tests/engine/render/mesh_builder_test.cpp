@@ -9,7 +9,7 @@
 #include "engine/render/mesh_builder.h"
 
 namespace crane::render {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 // Six times the signed volume (divergence theorem): positive when every face winds outward.
 double signed_volume(const MeshData& m) {

@@ -8,7 +8,7 @@
 #include "engine/render/model_builder.h"
 
 namespace crane::render {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(ModelBuilder, EveryKindFitsItsBoxAndWindsOutward) {
     const MeshShape kinds[] = {MeshShape::lattice, MeshShape::tube, MeshShape::telescopic, MeshShape::corrugated,

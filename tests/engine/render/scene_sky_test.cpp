@@ -6,7 +6,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane::render {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 constexpr const char* lit_scene = R"({"objects": [
   {"name": "Light", "components": [{"type": "SceneLighting", "sky_colour": [0.1, 0.2, 0.3]}]}]})";

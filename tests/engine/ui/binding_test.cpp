@@ -9,7 +9,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using test::probe_call;
 using test::ui_box;

@@ -14,7 +14,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 using ui::RectBox;
 using ui::ScreenRect;

@@ -6,7 +6,7 @@
 #include "engine/ui/name_colour.h"
 
 namespace crane::ui {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 enum class Hue { red, green, blue, yellow, white, black, grey };
 

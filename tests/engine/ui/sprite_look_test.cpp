@@ -5,7 +5,7 @@
 #include "engine/ui/sprite_look.h"
 
 namespace crane::ui {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 TEST(SpriteLooks, WithoutAGameEveryNameIsAPlainRectangle) {
     for (const char* name : {"ButtonPause", "BackdropDusk", "JoystickKnob", "Stars2", "LevelLocked", ""}) {
