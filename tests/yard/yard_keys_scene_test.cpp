@@ -147,6 +147,36 @@ TEST_P(YardKeys, AnEndPanelKeepsPauseAndTheControlsFromKeysAndFingers) {
     }
 }
 
+// Slewing by finger: the knob held part way turns the boom slowly enough to place a
+// load, and held at its circle still turns it a quarter round in a few seconds.
+TEST_P(YardKeys, TheKnobTurnsTheBoomGentlyPartWayAndQuicklyAllTheWay) {
+    struct Case {
+        float push;  // of the knob's radius
+        double seconds;
+        float at_least, at_most;  // degrees turned
+    } cases[] = {{0.8f, 2.0, 30, 90}, {1.0f, 3.0, 90, 360}, {0.1f, 2.0, 2, 15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.push);
+        ASSERT_TRUE(play());
+        Transform& body = *main().body;
+        auto& ui = w.world().system<ui::UiSystem>();
+        const Vec2 base = centre_of("Controls/SlewPad");
+        const float radius = 0.08f * 1280;
+        ui.pointer_down(1, centre_of("Controls/SlewPad/Knob"));
+        ui.pointer_drag(1, base + Vec2(c.push * radius, 0));
+        float turned = 0;
+        Quat last = body.local_rotation();
+        for (int f = 0; f < static_cast<int>(c.seconds * 60); ++f) {
+            w.frames(1);
+            turned += glm::degrees(glm::angle(glm::inverse(last) * body.local_rotation()));
+            last = body.local_rotation();
+        }
+        ui.pointer_up(1, base + Vec2(c.push * radius, 0));
+        EXPECT_GE(turned, c.at_least);
+        EXPECT_LE(turned, c.at_most);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Games, YardKeys,
                          ::testing::Values(Game{"yard", 0, "Controls/PauseButton", true},
                                            Game{"yard-classic", 2, "GameManager/GameButtons/PauseButton", false}),
