@@ -1,5 +1,6 @@
 #include "app/windowed_loop.h"
 
+#include "app/game_keys.h"
 #include "app/game_session.h"
 #include "app/script_controls.h"
 #include "engine/core/world.h"
@@ -17,7 +18,8 @@ std::filesystem::path assets_of(GameSession& session) {
 
 class SdlGameWindow : public GameWindow {
 public:
-    explicit SdlGameWindow(GameSession& session) : session_(session), view_(session.world(), assets_of(session)) {}
+    explicit SdlGameWindow(GameSession& session)
+        : session_(session), view_(session.world(), assets_of(session), key_bindings_for(session.world().profile())) {}
 
     ~SdlGameWindow() override {
         set_screenshot_taker(nullptr);

@@ -15,6 +15,7 @@ void Joystick::Up() { isPressed = false; }
 void Joystick::on_pointer_down(const ui::PointerEvent& e) {
     if (isPressed && finger_ >= 0) return;  // held by another finger
     finger_ = e.pointer_id;
+    key_held_ = false;
     Down();
 }
 
@@ -44,6 +45,22 @@ void Joystick::Drag(const ui::PointerEvent& eventData) {
     } else {
         transform().set_position(Vec3(p, 0));
     }
+}
+
+void Joystick::key_push(Vec2 direction) {
+    if (finger_ >= 0) return;
+    if (direction == Vec2(0, 0)) {
+        if (key_held_) Up();
+        key_held_ = false;
+        return;
+    }
+    key_held_ = true;
+    Down();
+    const Transform* base = transform().parent();
+    const Vec3 c = base ? base->position() : Vec3(0, 0, 0);
+    const float r = radius_of_width * static_cast<float>(world().screen_width());
+    const Vec2 at = Vec2(c.x, c.y) + glm::clamp(direction, Vec2(-1, -1), Vec2(1, 1)) * r;
+    Drag(ui::PointerEvent{-1, at, at, {0, 0}});
 }
 
 void Joystick::on_frame() {

@@ -10,7 +10,8 @@
 // owns it until that finger lifts: other fingers pressing, dragging or lifting on it are
 // ignored meanwhile. Up from the code (the controls abandoned) releases it whoever
 // holds it; that finger still owns it until it lifts, and another finger may take it. The knob needs a RectBox
-// and a raycast target (an Image) to be pressed.
+// and a raycast target (an Image) to be pressed. A key may hold it instead (key_push),
+// as a finger dragging it to its circle would; a finger landing on it takes it over.
 #include "engine/core/class_builder.h"
 #include "engine/ui/pointer_listener.h"
 
@@ -29,6 +30,10 @@ public:
     // Only the pointer's screen position is used.
     void Drag(const ui::PointerEvent& eventData);
 
+    // Holds the knob pushed to its circle along direction (-1..1 each way), or lets it go
+    // with zero; nothing while a finger holds it.
+    void key_push(Vec2 direction);
+
     void on_frame() override;
     void on_pointer_down(const ui::PointerEvent& e) override;
     void on_pointer_up(const ui::PointerEvent& e) override;
@@ -43,6 +48,7 @@ public:
 
 private:
     int finger_ = -1;  // the pointer that took the knob, until it lifts
+    bool key_held_ = false;
 };
 
 }  // namespace crane

@@ -186,6 +186,12 @@ void Main::Win() {
         Log::info("Main: the level is already won");
         return;
     }
+    if (lost_) {
+        // A lost level earns nothing: no stars, no next level, no win panel over the loss.
+        Log::info("Main: the level is already lost; the win is not recorded");
+        AbandonControls();
+        return;
+    }
     won_ = true;
     PrefStore& prefs = world().prefs();
     PlayerData r = LoadPlayerData(prefs);
@@ -212,6 +218,7 @@ void Main::Lose() {
         Log::info("Main: the level is already won; the loss is ignored");
         return;
     }
+    lost_ = true;
     AbandonControls();
     set_active(loseScreen, true);
 }
@@ -263,6 +270,37 @@ void Main::Cam() {
     const int mounts = static_cast<int>(cameraPositions.size());
     current_cam_pos = current_cam_pos + 1 >= mounts ? 0 : current_cam_pos + 1;
     put_camera_on_mount();
+}
+
+void Main::on_key_control(const std::string& control, float value) {
+    if (control == "slew") {
+        Joystick* stick = crane_joystick.get();
+        if (!stick) return;
+        if (value != 0 && !(stick->object().active_in_hierarchy() && KeyboardState::reachable(world(), stick->object())))
+            return;
+        stick->key_push(Vec2(value, 0));
+    } else if (control == "arm") {
+        key_slider(holder_slider.get(), holder_slider_pressed, arm_by_key_, value);
+    } else if (control == "hook") {
+        key_slider(bucket_slider.get(), bucket_slider_pressed, hook_by_key_, value);
+    }
+}
+
+void Main::key_slider(ui::Slider* slider, bool& pressed, bool& by_key, float value) {
+    if (!slider) return;
+    if (value == 0) {
+        // Let go as a finger lifting would: it eases back to rest.
+        if (by_key) pressed = false;
+        by_key = false;
+        return;
+    }
+    if (!slider->object().active_in_hierarchy() || !slider->interactable ||
+        !KeyboardState::reachable(world(), slider->object()))
+        return;
+    by_key = true;
+    pressed = true;
+    // Held at the end the key points to, scaled by how far it pushes.
+    slider->set_value(value > 0 ? value * slider->max_value : -value * slider->min_value);
 }
 
 void Main::OnBucketSliderDown() { bucket_slider_pressed = true; }

@@ -7,18 +7,20 @@
 //
 // The level starts frozen (time scale 0) until the first Pause(). Once won, a later
 // Lose only logs: a delivered container pushed into an obstacle must not put a lose
-// screen over a won level.
+// screen over a won level. Once lost, a later Win releases the controls but records
+// nothing and shows no win panel.
 #include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/class_builder.h"
+#include "engine/input/key_bindings.h"
 #include "engine/physics/ray_hit.h"
 #include "engine/ui/slider.h"
 #include "yard/joystick.h"
 
 namespace crane {
 
-class Main : public Behaviour {
+class Main : public Behaviour, public KeyControlListener {
 public:
     Handle<SceneObject> loadingText;
     int currentLevel = 0;
@@ -81,6 +83,13 @@ public:
 
     // Win ran in this scene.
     bool won() const { return won_; }
+    // Lose ran in this scene, before any win.
+    bool lost() const { return lost_; }
+
+    // The keyboard's stand-ins for a finger: "slew" holds the joystick's knob out to a
+    // side, "arm" and "hook" hold their slider at an end; 0 lets go. A control that a
+    // finger could not reach now (hidden, or under a panel) does not answer.
+    void on_key_control(const std::string& control, float value) override;
 
     void on_start() override;
     void on_physics_step() override;
@@ -93,7 +102,12 @@ private:
     float hook_slider_value() const;
     float arm_slider_value() const;
 
+    void key_slider(ui::Slider* slider, bool& pressed, bool& by_key, float value);
+
     bool won_ = false;
+    bool lost_ = false;
+    bool arm_by_key_ = false;
+    bool hook_by_key_ = false;
     std::vector<RayHit> hits_;  // kept between frames to spare an allocation
 };
 

@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_box.h"
 
 namespace crane {
 
@@ -53,6 +54,7 @@ std::vector<std::string> KeyBindings::help_lines(const std::function<bool(const 
     };
     for (const auto& a : axes)
         if (!axis_shown || axis_shown(a.axis)) add(a.purpose, a.key);
+    for (const auto& c : controls) add(c.purpose, c.key);
     for (const auto& k : buttons) add(k.purpose, k.key);
     add("full screen", SDL_SCANCODE_F11);
     std::vector<std::string> out;
@@ -90,13 +92,43 @@ void KeyboardState::write_axis(const std::string& axis, World& world) const {
     world.axes().set(axis, std::clamp(v, -1.0f, 1.0f));
 }
 
-SceneObject* KeyboardState::find_button(World& world, const std::vector<std::string>& operations) {
+void KeyboardState::tell_control(const std::string& control, World& world) const {
+    float v = 0;
+    for (const auto& c : bindings_.controls)
+        if (c.control == control && held(c.key)) v += c.value;
+    v = std::clamp(v, -1.0f, 1.0f);
+    // Listeners may change the scene: gather them first, call each one still there.
+    std::vector<Handle<Component>> listeners;
+    world.visit_objects([&](SceneObject& o) {
+        for (const auto& c : o.components())
+            if (dynamic_cast<KeyControlListener*>(c.get())) listeners.emplace_back(c.get());
+    });
+    for (const auto& h : listeners) {
+        Component* c = h.get();
+        if (!c || !c->is_live()) continue;
+        dynamic_cast<KeyControlListener*>(c)->on_key_control(control, v);
+    }
+}
+
+SceneObject* KeyboardState::find_button(World& world, const std::vector<std::string>& operations, bool* covered) {
     for (const auto& operation : operations)
-        if (SceneObject* found = find_button(world, operation)) return found;
+        if (SceneObject* found = find_button(world, operation, covered)) return found;
     return nullptr;
 }
 
-SceneObject* KeyboardState::find_button(World& world, const std::string& operation) {
+bool KeyboardState::reachable(World& world, SceneObject& button) {
+    const ui::RectBox* box = button.get_component<ui::RectBox>();
+    if (!box) return true;
+    auto& ui = world.system<ui::UiSystem>();
+    ui.refresh_layout();
+    const SceneObject* hit = ui.raycast(box->screen_rect().centre());
+    if (!hit) return true;
+    for (const SceneObject* o = hit; o; o = o->parent())
+        if (o == &button) return true;
+    return false;
+}
+
+SceneObject* KeyboardState::find_button(World& world, const std::string& operation, bool* covered) {
     SceneObject* found = nullptr;
     world.visit_objects([&](SceneObject& o) {
         if (found || !o.active_in_hierarchy()) return;
@@ -113,6 +145,10 @@ SceneObject* KeyboardState::find_button(World& world, const std::string& operati
         if (!on_canvas) return;
         for (const auto& binding : b->on_click)
             if (binding.operation == operation) {
+                if (!reachable(world, o)) {
+                    if (covered) *covered = true;
+                    return;
+                }
                 found = &o;
                 return;
             }
@@ -128,12 +164,20 @@ KeyboardState::Outcome KeyboardState::key_down(SDL_Scancode key, World& world) {
             write_axis(a.axis, world);
             result = Outcome::axis;
         }
+    for (const auto& c : bindings_.controls)
+        if (c.key == key) {
+            tell_control(c.control, world);
+            result = Outcome::control;
+        }
     for (const auto& k : bindings_.buttons) {
         if (k.key != key) continue;
-        if (SceneObject* button = find_button(world, k.operations)) {
+        bool covered = false;
+        if (SceneObject* button = find_button(world, k.operations, &covered)) {
             world.system<ui::UiSystem>().press_button(*button);
             return Outcome::button;
         }
+        // A covered button is the game saying not now: the key does nothing.
+        if (covered) return Outcome::covered;
         if (k.pauses) return Outcome::pause_fallback;
     }
     return result;
@@ -144,6 +188,8 @@ void KeyboardState::key_up(SDL_Scancode key, World& world) {
     std::erase(held_, key);
     for (const auto& a : bindings_.axes)
         if (a.key == key) write_axis(a.axis, world);
+    for (const auto& c : bindings_.controls)
+        if (c.key == key) tell_control(c.control, world);
 }
 
 void KeyboardState::release_all(World& world) {

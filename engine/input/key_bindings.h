@@ -4,8 +4,11 @@
 // the axis is written only when a key goes down or up, so an on-screen joystick on
 // the same axis is not overwritten every frame. A key bound to operations presses the
 // first live, interactable Button whose click list calls the first of them that has
-// one, then the next..., as a click on it would; with no such button, a pause key
-// pauses the game's time itself.
+// one, then the next..., as a click on it would; a button something else covers is
+// not pressed (a key does what a finger could). With no such button at all, a pause key
+// pauses the game's time itself. A key bound to a control tells the world's live
+// KeyControlListeners the control's value (two keys of one control add up, clamped)
+// when it goes down or up; what the control moves is the game's business.
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,9 +34,25 @@ struct ButtonKey {
     bool pauses = false;  // falls back to pausing time when no button answers
 };
 
+struct ControlKey {
+    SDL_Scancode key;
+    std::string control;
+    float value;
+    std::string purpose;
+};
+
+// A behaviour moved by control keys: told each change of a control's value, 0 when
+// its keys are up.
+class KeyControlListener {
+public:
+    virtual ~KeyControlListener() = default;
+    virtual void on_key_control(const std::string& control, float value) = 0;
+};
+
 struct KeyBindings {
     std::vector<AxisKey> axes;
     std::vector<ButtonKey> buttons;
+    std::vector<ControlKey> controls;
 
     // The crane game's table: W/S or Up/Down "Vertical2", A/D or Left/Right
     // "Horizontal2", Q/E "Moving", R/F "VerticalHookPosition", Space or P pause and
@@ -54,9 +73,10 @@ public:
     // Logs each bound axis nobody declared, naming its key.
     explicit KeyboardState(KeyBindings bindings);
 
-    // Returns what happened: nothing bound, an axis written, a button pressed, or a
-    // pause key with no button to press (the caller pauses).
-    enum class Outcome { unbound, axis, button, pause_fallback };
+    // Returns what happened: nothing bound, an axis written, a control told, a button
+    // pressed, its button covered (nothing done), or a pause key with no button to press
+    // (the caller pauses).
+    enum class Outcome { unbound, axis, control, button, covered, pause_fallback };
     Outcome key_down(SDL_Scancode key, World& world);
     void key_up(SDL_Scancode key, World& world);
     // Lets every key go (focus lost): their axes return to 0.
@@ -64,12 +84,19 @@ public:
     bool held(SDL_Scancode key) const;
     const KeyBindings& bindings() const { return bindings_; }
 
-    // The button a key of these operations would press, or null.
-    static SceneObject* find_button(World& world, const std::vector<std::string>& operations);
-    static SceneObject* find_button(World& world, const std::string& operation);
+    // The button a key of these operations would press, or null. covered, if given, is
+    // set when a matching button was there but something over it would take the press.
+    static SceneObject* find_button(World& world, const std::vector<std::string>& operations,
+                                    bool* covered = nullptr);
+    static SceneObject* find_button(World& world, const std::string& operation, bool* covered = nullptr);
+
+    // Whether a press at the object's box centre would reach it (or a child of it), not
+    // something drawn over it; an object without a box, or with no UI there, counts.
+    static bool reachable(World& world, SceneObject& object);
 
 private:
     void write_axis(const std::string& axis, World& world) const;
+    void tell_control(const std::string& control, World& world) const;
 
     KeyBindings bindings_;
     std::vector<SDL_Scancode> held_;

@@ -356,12 +356,35 @@ TEST_F(Crane, LoseShowsTheLoseScreenButNotOverAWonLevel) {
     EXPECT_FALSE(w.joystick().isPressed);
     EXPECT_EQ(w.prefs().get_int("LevelCurrent0"), 0) << "nothing stored";
 
-    w.object("UI/LoseScreen").set_active(false);
-    m.Win();
+    // The same level played again and won first: a later hit changes nothing.
+    CraneWorld again;
+    three_locations(again.prefs(), 0, 0, -1);
+    ASSERT_TRUE(again.start_crane());
+    again.main().Win();
+    again.main().Lose();
+    EXPECT_FALSE(again.object("UI/LoseScreen").active_self());
+    EXPECT_TRUE(again.log().contains(LogLevel::info, "already won"));
+    EXPECT_TRUE(again.object("UI/WinPanel").active_self());
+}
+
+TEST_F(Crane, AWinAfterALossRecordsNothingAndLeavesTheLoseScreenAlone) {
+    Main& m = w.main();
+    three_locations(w.prefs(), 1, 4, 3);
+    LevelInfo::level_id = 4;
     m.Lose();
-    EXPECT_FALSE(w.object("UI/LoseScreen").active_self());
-    EXPECT_TRUE(w.log().contains(LogLevel::info, "already won"));
-    EXPECT_TRUE(w.object("UI/WinPanel").active_self());
+    hold_stick(40);
+    m.holder_slider_pressed = true;
+    m.Win();  // the last container still lands after the hit
+    EXPECT_FALSE(w.prefs().has_key("lvl1_4")) << "no stars for a lost level";
+    EXPECT_EQ(w.prefs().get_int("LevelCurrent1"), 4);
+    EXPECT_EQ(w.prefs().get_int("LevelEnded1"), 3);
+    EXPECT_FALSE(LevelInfo::level_passed(4));
+    EXPECT_FALSE(w.object("UI/WinPanel").active_self());
+    EXPECT_TRUE(w.object("UI/LoseScreen").active_self());
+    EXPECT_FALSE(w.joystick().isPressed) << "the controls are let go all the same";
+    EXPECT_FALSE(m.holder_slider_pressed);
+    EXPECT_FALSE(m.won());
+    EXPECT_TRUE(m.lost());
 }
 
 TEST(CraneWin, AWinOfALevelFromTheTenLevelMenuMarksItPassed) {

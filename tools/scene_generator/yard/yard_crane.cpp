@@ -42,7 +42,9 @@ json arm() {
 json main_behaviour() {
     json m = component("Main");
     m["loadingText"] = "UI/Loading";
-    m["joystickAntiSensivity"] = 80;
+    // The knob reaches about 102 units; so held at 80 % for 2 s the boom turns some 63
+    // degrees (fine enough to place a load), pushed all the way a quarter round in 2.3 s.
+    m["joystickAntiSensivity"] = 130;
     m["armsAntiSensivity"] = 10;
     m["hookAntiSensivity"] = 15;
     m["bucket_slider"] = "Controls/HookSlider";

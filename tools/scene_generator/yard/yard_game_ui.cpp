@@ -70,6 +70,15 @@ json outcome_panel(const std::string& name, const std::string& words,
     // Wide enough that the row of buttons keeps a margin from the panel's edges.
     const double width = std::max(520.0, 180.0 * static_cast<double>(buttons.size()) + 60.0);
     json p = panel(name, 0, 0, width, 260, "Panel" + name, centre);
+    // An unseen sheet over the whole screen, under the panel's own buttons: while the
+    // panel shows, nothing else on the screen (the pause button, the crane's controls)
+    // takes a press.
+    json shade = object("Shade");
+    add_component(shade, rect(0, 0, 8000, 8000, centre));
+    json img = component("Image");
+    img["colour"] = json::array({0.0, 0.0, 0.0, 0.0});
+    add_component(shade, img);
+    add_child(p, shade);
     add_child(p, label("Title", words, 0, -60, 480, 60, 34, top));
     double x = -static_cast<double>(buttons.size() - 1) * 90;
     for (const auto& [caption_text, op] : buttons) {

@@ -118,6 +118,8 @@ std::string profile() {
     p["package"] = "com.cranestudio.yard";
     p["company"] = "Crane Studio";
     p["layers"] = {{"0", "Default"}, {"5", "UI"}, {"8", "TerrainForRaycast"}};
+    // The keyboard moves the yard's own controls, not the bridge cranes' axes.
+    p["keys"] = "yard";
     return p.dump(1) + "\n";
 }
 
