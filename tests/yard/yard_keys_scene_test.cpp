@@ -18,7 +18,7 @@
 #include "yard/main.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct Game {
     const char* profile;

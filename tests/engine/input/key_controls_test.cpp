@@ -13,7 +13,7 @@
 #include "tests/harness/fixture_world.h"
 
 namespace crane {
-namespace {
+inline namespace CRANE_UNIT_ID {
 
 struct ControlProbe : Behaviour, KeyControlListener {
     std::vector<std::pair<std::string, float>> heard;
