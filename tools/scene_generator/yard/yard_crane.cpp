@@ -24,7 +24,15 @@ json upper_works() {
     show_as(counter_jib, "lattice", 10);
     add_child(level, counter_jib);
     add_child(level, box("Counterweight", {8, pivot_height - 0.6, 0}, {2.2, 2.2, 2.2}, "ConcreteGrey"));
-    add_child(level, object("CabinView", {1.2, pivot_height + 2.8, 2.0}, {30, -90, 0}));
+    // At the cab's window, beside the jib's foot, so the jib runs out ahead and the yard
+    // shows under it; it turns to keep the hook and its load in sight.
+    json cabin_view = object("CabinView", {-0.8, pivot_height + 2.4, 2.4}, {30, -90, 0});
+    json aim = component("HookView");
+    aim["target"] = "Hook";
+    aim["guide"] = "HookCues";
+    aim["lookBelow"] = 2.5;
+    add_component(cabin_view, aim);
+    add_child(level, cabin_view);
     return level;
 }
 
@@ -49,7 +57,7 @@ json main_behaviour() {
     m["holder_slider"] = "Controls/ArmSlider";
     m["win_button"] = "UI/WinPanel";
     m["loseScreen"] = "UI/LoseScreen";
-    m["cameraPositions"] = json::array({"Crane/Overview", "Crane/Base/Body/Upper/CabinView"});
+    m["cameraPositions"] = json::array({"Crane/Overview", "Crane/Base/Body/Upper/CabinView", "HookView"});
     m["gameGUI"] = json::array({"Controls"});
     m["pauseGUI"] = json::array({"UI/PausePanel"});
     m["crane_joystick"] = "Controls/SlewPad/Knob";
