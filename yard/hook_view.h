@@ -2,7 +2,7 @@
 // A camera mount that keeps the hook and its load in sight: it looks halfway (by angle)
 // between the hook and the point its plumb line meets, so both stay in the picture
 // while they are less than the camera's view apart. Fixed on the crane (the cab) it only
-// turns; following, it also stands at `offset` from the hook, taken
+// turns, and steps back from the hook when the two are too far apart to fit; following, it also stands at `offset` from the hook, taken
 // outward from the crane (z), up (y) and to the side (x), so the player looks past the
 // hook the way the jib points.
 #include "engine/core/class_builder.h"
@@ -36,6 +36,7 @@ private:
     void aim();
 
     Vec3 heading_{0, 0, 1};
+    Vec3 seat_{0, 0, 0};  // the fixed mount's own local position, from the start
 };
 
 }  // namespace crane
