@@ -13,6 +13,7 @@ CRANE_CLASS(HookView)
 
 void HookView::on_start() {
     seat_ = transform().local_position();
+    seat_turn_ = transform().local_rotation();
     aim();
 }
 
@@ -54,6 +55,10 @@ void HookView::aim() {
         return;
     }
     const Vec3 ground = g->ground_point();
+    if (!turn) {
+        draw_back(hook_at, ground);
+        return;
+    }
     Vec3 eye = transform().position();
     Vec3 away = eye - hook_at;
     away.y = 0;
@@ -67,6 +72,23 @@ void HookView::aim() {
     if (glm::dot(up, up) < 1e-6f || glm::dot(down, down) < 1e-6f) return;
     const Vec3 sight = glm::normalize(up) + glm::normalize(down);
     if (glm::dot(sight, sight) > 1e-6f) transform().set_rotation(quat_look_rotation(sight));
+}
+
+void HookView::draw_back(const Vec3& hook_at, const Vec3& ground) {
+    transform().set_local_rotation(seat_turn_);
+    const Camera* camera = Camera::find_main(world());
+    const float up = std::tan((camera ? camera->field_of_view() : 60.0f) * 0.5f * 3.14159265f / 180.0f) * fill;
+    const float w = static_cast<float>(world().screen_width()), h = static_cast<float>(world().screen_height());
+    const float across = up * (h > 0 ? w / h : 1.0f);
+    const Quat back_turn = glm::inverse(transform().rotation());
+    const Vec3 start = transform().position(), forward = transform().forward();
+    const auto seen = [&](const Vec3& eye, const Vec3& p) {
+        const Vec3 v = back_turn * (p - eye);
+        return v.z > 0.3f && std::abs(v.y) < up * v.z && std::abs(v.x) < across * v.z;
+    };
+    Vec3 eye = start;
+    for (int i = 0; i < back_steps && !(seen(eye, hook_at) && seen(eye, ground)); ++i) eye -= forward * back_step;
+    transform().set_position(eye);
 }
 
 }  // namespace crane

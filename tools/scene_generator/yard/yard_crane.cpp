@@ -109,11 +109,12 @@ json crane(const std::vector<Site>& all) {
     show_as(mast, "lattice", static_cast<int>((pivot_height - 1) / 1.6));
     add_child(c, mast);
     // Behind and above the crane, over the spawn spot and the rows.
-    // It turns to keep the hook and its load in the picture as they move.
+    // It keeps its framing and draws back when the hook rises out of it.
     json overview = object("Overview", {-24, 24, -12}, {36, 50, 0});
     json watch = component("HookView");
     watch["target"] = "Hook";
     watch["guide"] = "HookCues";
+    watch["turn"] = false;
     add_component(overview, watch);
     add_child(c, overview);
     // New containers are set down here, at slew 0 within the arm's reach.
