@@ -13,7 +13,7 @@ class GoalLine : public Behaviour {
 public:
     Handle<ui::Text> label;  // default: the text on its own object
     std::string cargoWords = "Set each container on the green place";
-    std::string digWords = "Dig with the bucket and empty it into the truck";
+    std::string digWords = "Dig and empty the bucket into the truck";
 
     void on_start() override;
     void on_frame() override;

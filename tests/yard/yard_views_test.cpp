@@ -122,7 +122,7 @@ TEST(YardClassicPlay, TheDigLevelsGoalCountsTheLoads) {
     ASSERT_TRUE(w.world().load_scene_now(1).ok);
     w.frames(2);
     EXPECT_EQ(w.object("UI/Goal").get_component<ui::Text>()->text,
-              "Dig with the bucket and empty it into the truck: 0 of 1 loads dug");
+              "Dig and empty the bucket into the truck: 0 of 1 loads dug");
     LevelInfo::reset();
 }
 
