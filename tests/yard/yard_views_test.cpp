@@ -6,11 +6,14 @@
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 #include <string>
 
 #include "engine/core/camera.h"
 #include "engine/core/game_profile.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/text.h"
 #include "tests/harness/fixture_world.h"
@@ -109,6 +112,21 @@ TEST_P(YardPlay, TheGoalLineSaysWhatTheLevelWantsAndHowManyAreLeft) {
     const std::string goal = w.object("UI/Goal").get_component<ui::Text>()->text;
     EXPECT_EQ(goal.rfind("Set each container on the green place: 0 of ", 0), 0u) << goal;
     EXPECT_NE(goal.find(" delivered"), std::string::npos) << goal;
+}
+
+TEST_P(YardPlay, TheCuesAreDrawingsThatNoRayTriggerOrBodySees) {
+    ASSERT_NO_FATAL_FAILURE(start(GetParam().classic_level));
+    std::vector<SceneObject*> all{&w.object("HookCues")};
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (const auto& child : all[i]->children()) all.push_back(child.get());
+    EXPECT_GT(all.size(), 10u);
+    for (const SceneObject* o : all) {
+        SCOPED_TRACE(o->path());
+        EXPECT_TRUE(o->get_components<Collider>().empty());
+        EXPECT_EQ(o->get_component<PhysicsBody>(), nullptr);
+        EXPECT_TRUE(o->tag().empty() || o->tag() == "Untagged") << o->tag();
+        EXPECT_EQ(o->layer(), 0);
+    }
 }
 
 TEST(YardClassicPlay, TheDigLevelsGoalCountsTheLoads) {
