@@ -45,8 +45,7 @@ void HookGuide::describe(ClassBuilder<HookGuide>& c) {
         .field("groundRing", &HookGuide::groundRing)
         .field("takeMark", &HookGuide::takeMark)
         .field("dropMark", &HookGuide::dropMark)
-        .field("dropReach", &HookGuide::dropReach)
-        .field("takeReach", &HookGuide::takeReach);
+        .field("dropReach", &HookGuide::dropReach);
 }
 
 void HookGuide::on_start() {
@@ -100,18 +99,16 @@ void HookGuide::on_frame() {
 }
 
 void HookGuide::place_take_mark(SceneObject* under) {
+    // Whatever container the line meets first is the one the lowered hook touches.
     Transform* mark = takeMark.get();
     if (!mark) return;
-    const hook* h = craneHook.get();
-    if (under && h && across(under->transform().position(), h->transform().position()) <= takeReach) {
+    if (under) {
         const Container* k = under->get_component<Container>();
         const float half = k ? k->height / 2 : 0.0f;
         mark->set_position(under->transform().position() + under->transform().up() * (half + lay_over));
         mark->set_rotation(under->transform().rotation());
-        show(mark, true);
-        return;
     }
-    show(mark, false);
+    show(mark, under != nullptr);
 }
 
 void HookGuide::place_drop_mark(SceneObject* load) {

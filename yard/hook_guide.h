@@ -25,7 +25,6 @@ public:
     Handle<Transform> takeMark;   // laid on the roof of the container under the hook
     Handle<Transform> dropMark;   // laid on the drop place under the hanging container
     float dropReach = 1.2f;       // world units, across, between the load's and the place's middles
-    float takeReach = 1.5f;       // the same between the hook and a container's middle
 
     // The point the plumb line meets, valid after a frame.
     const Vec3& ground_point() const { return ground_; }

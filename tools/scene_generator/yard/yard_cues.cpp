@@ -46,7 +46,6 @@ json hook_cues() {
     guide["takeMark"] = "HookCues/TakeMark";
     guide["dropMark"] = "HookCues/DropMark";
     guide["dropReach"] = 1.2;
-    guide["takeReach"] = 1.5;
     add_component(g, guide);
     // One unit long, hanging from its origin; the guide stretches it to the ground.
     add_child(g, drawn("PlumbLine", {}, {0.08, 1, 0.08}, "CueCyan", {0, -0.5, 0}));
