@@ -14,6 +14,7 @@
 #include "engine/render/image_file.h"
 #include "engine/ui/rect_box.h"
 #include "engine/ui/ui_system.h"
+#include "yard/main.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
 #include "tests/harness/test_paths.h"
@@ -33,6 +34,22 @@ using test::mesh_centre;
 bool greenish(Vec3 c) { return c.g > 90 && c.g > c.r * 1.5f && c.g > c.b * 1.5f; }
 // The crane's yellow, lit or in the shade of its own boom: red and green well over blue.
 bool crane_yellow(Vec3 c) { return c.r > 50 && c.g > 40 && c.b < c.g * 0.5f && c.r > c.b * 2.0f; }
+bool cyanish(Vec3 c) { return c.g > 110 && c.b > 110 && c.r < c.g * 0.6f; }
+bool whitish(Vec3 c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+
+// How many pixels within `radius` of a screen point (a square) pass the test.
+template <class Test>
+int count_near(const RgbaImage& img, Vec2 screen, int radius, Test test) {
+    int n = 0;
+    const int cx = static_cast<int>(screen.x), cy = img.height - 1 - static_cast<int>(screen.y);
+    for (int y = cy - radius; y <= cy + radius; ++y)
+        for (int x = cx - radius; x <= cx + radius; ++x) {
+            if (x < 0 || x >= img.width || y < 0 || y >= img.height) continue;
+            const uint8_t* p = img.at(x, y);
+            n += test(Vec3(p[0], p[1], p[2]));
+        }
+    return n;
+}
 
 // How many pixels within `radius` of a screen point (a square) are crane_yellow.
 int yellow_near(const RgbaImage& img, Vec2 screen, int radius) {
@@ -150,6 +167,61 @@ TEST_F(WindowYard, TheScreenshotShowsTheCraneTheContainerTheDropPlaceAndTheContr
         EXPECT_LT(edge.r + edge.g + edge.b, 300.0f) << "the dark edge";
     }
     EXPECT_TRUE(light_panel(pixel(img, rect_of("Controls/SlewPad/Knob").centre()))) << "the knob's disc";
+}
+
+TEST_F(WindowYard, TheHooksRingTheOutlinedContainerAndTheGoalLineShow) {
+    const RgbaImage img = screenshot();
+    // The hook hangs over the waiting container: the ring lies on its roof, round the
+    // plumb line's foot, and the roof is outlined.
+    const SceneObject* ring = world().find_path("HookCues/GroundRing");
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(ring->active_in_hierarchy());
+    int arcs = 0, cyan_arcs = 0;
+    for (const auto& arc : ring->children()) {
+        if (arc->name().rfind("Arc", 0) != 0) continue;
+        ++arcs;
+        cyan_arcs += count_near(img, projected(mesh_centre(*arc)), 2, cyanish) > 0;
+    }
+    EXPECT_GE(arcs, 8);
+    EXPECT_GE(cyan_arcs * 4, arcs * 3) << cyan_arcs << " of " << arcs << " pieces of the ring show";
+    const SceneObject* take = world().find_path("HookCues/TakeMark");
+    ASSERT_NE(take, nullptr);
+    ASSERT_TRUE(take->active_in_hierarchy()) << "the container under the hook is not outlined";
+    for (const auto& bar : take->children()) {
+        SCOPED_TRACE(bar->name());
+        EXPECT_GT(count_near(img, projected(mesh_centre(*bar)), 2, whitish), 0);
+    }
+
+    // The goal: light words on a dark band at the top.
+    const auto goal = rect_of("UI/Goal");
+    int words = 0, band = 0;
+    for (int y = static_cast<int>(goal.min.y) + 4; y < static_cast<int>(goal.max.y) - 4; ++y)
+        for (int x = static_cast<int>(goal.min.x); x < static_cast<int>(goal.max.x); ++x) {
+            const Vec3 c = pixel(img, Vec2(x, y));
+            words += whitish(c);
+            band += c.r + c.g + c.b < 240.0f;
+        }
+    EXPECT_GT(words, 300) << "no words on the goal line";
+    EXPECT_GT(band, 5000) << "no band under the goal line";
+}
+
+TEST_F(WindowYard, EachCameraViewShowsTheHookAndTheContainerUnderIt) {
+    const auto* main_op = world().find_component<Main>();
+    ASSERT_NE(main_op, nullptr);
+    SceneObject* load = world().find_with_tag("Container");
+    ASSERT_NE(load, nullptr);
+    for (std::size_t view = 0; view < main_op->cameraPositions.size(); ++view) {
+        SCOPED_TRACE("view " + std::to_string(main_op->current_cam_pos));
+        for (int i = 0; i < 3; ++i) view_->frame();
+        const RgbaImage img = screenshot();
+        const SceneObject* block = world().find_path("Hook");
+        ASSERT_NE(block, nullptr);
+        EXPECT_GT(yellow_near(img, projected(mesh_centre(*block)), 4), 0) << "the hook's block";
+        EXPECT_GT(count_near(img, projected(mesh_centre(*load)), 4, reddish), 0) << "the red container";
+        const auto r = world().system<ui::UiSystem>().press_button("Controls/CamButton");
+        ASSERT_TRUE(r.ok) << r.error;
+    }
+    EXPECT_GE(main_op->cameraPositions.size(), 3u);
 }
 
 }  // namespace

@@ -24,7 +24,15 @@ json upper_works() {
     show_as(counter_jib, "lattice", 10);
     add_child(level, counter_jib);
     add_child(level, box("Counterweight", {8, pivot_height - 0.6, 0}, {2.2, 2.2, 2.2}, "ConcreteGrey"));
-    add_child(level, object("CabinView", {1.2, pivot_height + 2.8, 2.0}, {30, -90, 0}));
+    // At the cab's window, beside the jib's foot, so the jib runs out ahead and the yard
+    // shows under it; it turns to keep the hook and its load in sight.
+    json cabin_view = object("CabinView", {-0.8, pivot_height + 2.4, 2.4}, {30, -90, 0});
+    json aim = component("HookView");
+    aim["target"] = "Hook";
+    aim["guide"] = "HookCues";
+    aim["lookBelow"] = 2.5;
+    add_component(cabin_view, aim);
+    add_child(level, cabin_view);
     return level;
 }
 
@@ -51,7 +59,7 @@ json main_behaviour() {
     m["holder_slider"] = "Controls/ArmSlider";
     m["win_button"] = "UI/WinPanel";
     m["loseScreen"] = "UI/LoseScreen";
-    m["cameraPositions"] = json::array({"Crane/Overview", "Crane/Base/Body/Upper/CabinView"});
+    m["cameraPositions"] = json::array({"Crane/Overview", "Crane/Base/Body/Upper/CabinView", "HookView"});
     m["gameGUI"] = json::array({"Controls"});
     m["pauseGUI"] = json::array({"UI/PausePanel"});
     m["crane_joystick"] = "Controls/SlewPad/Knob";
@@ -103,7 +111,14 @@ json crane(const std::vector<Site>& all) {
     show_as(mast, "lattice", static_cast<int>((pivot_height - 1) / 1.6));
     add_child(c, mast);
     // Behind and above the crane, over the spawn spot and the rows.
-    add_child(c, object("Overview", {-24, 24, -12}, {36, 50, 0}));
+    // It keeps its framing and draws back when the hook rises out of it.
+    json overview = object("Overview", {-24, 24, -12}, {36, 50, 0});
+    json watch = component("HookView");
+    watch["target"] = "Hook";
+    watch["guide"] = "HookCues";
+    watch["turn"] = false;
+    add_component(overview, watch);
+    add_child(c, overview);
     // New containers are set down here, at slew 0 within the arm's reach.
     add_child(c, object("BlocksPlace", {-spawn_radius, container_size.y / 2 + 0.05, 0}));
     json base = object("Base", {}, {-90, 0, 0});

@@ -23,6 +23,8 @@ std::string game_scene() {
     objects.push_back(crane(all));
     objects.push_back(hook_and_rope());
     objects.push_back(rope());
+    objects.push_back(hook_cues());
+    objects.push_back(hook_follow_view());
     objects.push_back(drop_places());
     objects.push_back(goods_controller());
     json ambience = object("Ambience");

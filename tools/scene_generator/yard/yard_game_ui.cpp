@@ -122,7 +122,13 @@ std::string tutorial_path(int location, int level) {
 
 std::vector<json> game_ui(const std::vector<Site>& all) {
     json ui = canvas("UI", 10);
-    json goal = label("Goal", "", 0, -30, 700, 40, 26, top);
+    // On a dark band of its own, so it reads over sky and yard alike.
+    json band = panel("GoalBand", 0, -30, 660, 44, "GoalBandDarkGrey", top);
+    band["components"].back()["raycast_target"] = false;
+    add_child(ui, band);
+    json goal = label("Goal", "", 0, -30, 640, 40, 24, top);
+    goal["components"].back()["colour"] = json::array({1, 1, 1, 1});
+    add_component(goal, component("GoalLine"));
     add_child(ui, let_pointer_through(goal));
     json tutorials = object("Tutorials");
     add_component(tutorials, fill_rect());

@@ -17,6 +17,12 @@ json main_camera();
 json container_template(const std::string& name, const std::string& texture);
 extern const char* const container_looks[row_places];
 
+// yard_cues.cpp: the hook's plumb line and ground ring, the outline on the container it
+// would take and the glow on the drop place under its load; the camera mount that
+// follows the hook.
+json hook_cues();
+json hook_follow_view();
+
 // yard_sites.cpp: each site's ground, obstacles and the finished parts of its structure.
 json site_scenery(const Site& s);
 json structure_part(const Site& s, int level);

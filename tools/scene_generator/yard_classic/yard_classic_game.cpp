@@ -152,6 +152,10 @@ std::string game_scene() {
     find_object(objects, hook_name);
     fit_crane(*find_object(objects, "Crane"));
     retell_tutorial(*find_object(objects, "UI"));
+    // The game manager's row of buttons takes the top of the screen; the goal goes under it.
+    for (const char* name : {"GoalBand", "Goal"})
+        (*find_component(*child_named(*find_object(objects, "UI"), name), "RectBox"))["anchored_position"] =
+            vec2(0, -120);
     keep_older_holders(objects);
     // The game manager pauses here; one Pause button on screen, not two.
     json& controls = find_object(objects, "Controls")->at("children");
