@@ -188,7 +188,7 @@ TEST(PictureDecoder, EachLimitRefusesOnItsOwn) {
 
 // In a child process whose address space may grow by only fence_mb: 0 when the picture
 // decoded, 1 when it was refused for `reason`, 2 for any other refusal (or none).
-int decode_fenced(const std::string& bytes, const char* reason, long fence_mb) {
+[[maybe_unused]] int decode_fenced(const std::string& bytes, const char* reason, long fence_mb) {
     const pid_t child = fork();
     if (child < 0) return -1;
     if (child == 0) {
