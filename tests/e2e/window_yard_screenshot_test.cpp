@@ -52,17 +52,7 @@ int count_near(const RgbaImage& img, Vec2 screen, int radius, Test test) {
 }
 
 // How many pixels within `radius` of a screen point (a square) are crane_yellow.
-int yellow_near(const RgbaImage& img, Vec2 screen, int radius) {
-    int n = 0;
-    const int cx = static_cast<int>(screen.x), cy = img.height - 1 - static_cast<int>(screen.y);
-    for (int y = cy - radius; y <= cy + radius; ++y)
-        for (int x = cx - radius; x <= cx + radius; ++x) {
-            if (x < 0 || x >= img.width || y < 0 || y >= img.height) continue;
-            const uint8_t* p = img.at(x, y);
-            n += crane_yellow(Vec3(p[0], p[1], p[2]));
-        }
-    return n;
-}
+int yellow_near(const RgbaImage& img, Vec2 screen, int radius) { return count_near(img, screen, radius, crane_yellow); }
 
 
 class WindowYard : public test::WindowTest {
