@@ -17,6 +17,7 @@
 #include "engine/render/image_file.h"
 #include "engine/host/simulated_ad_screen.h"
 #include "engine/ui/rect_box.h"
+#include "tests/harness/screen_colours.h"
 #include "tests/engine/render/render_probe.h"
 #include "tests/harness/window_fixture.h"
 #include "tests/harness/fixture_world.h"
@@ -24,6 +25,8 @@
 
 namespace crane {
 inline namespace CRANE_UNIT_ID {
+
+using test::pixel;
 
 using render::RgbaImage;
 using host::SimulatedAdScreen;
@@ -65,7 +68,6 @@ protected:
         probe_ = world().find_path("Probe")->get_component<RenderTestProbe>();
     }
 
-
     void show(AdKind kind) {
         if (kind == AdKind::rewarded)
             ads_->load_rewarded("unit");
@@ -81,19 +83,6 @@ protected:
         ASSERT_TRUE(ads_->showing());
     }
 
-
-    static Vec3 pixel(const RgbaImage& img, Vec2 screen) {
-        const int x = static_cast<int>(screen.x), y = img.height - 1 - static_cast<int>(screen.y);
-        if (x < 0 || x >= img.width || y < 0 || y >= img.height) {
-            ADD_FAILURE() << "(" << screen.x << ", " << screen.y << ") is off the picture";
-            return {};
-        }
-        const uint8_t* p = img.at(x, y);
-        return Vec3(p[0], p[1], p[2]);
-    }
-
-
-
     Vec2 close_button_centre() {
         SceneObject* b = world().find_path(SimulatedAdScreen::close_path);
         EXPECT_NE(b, nullptr);
@@ -105,7 +94,6 @@ protected:
     RenderTestProbe* probe_ = nullptr;
     std::vector<std::string> events_;
 };
-
 
 bool blue_button(Vec3 c) { return c.b > 180 && c.r < 60; }
 bool dark_backdrop(Vec3 c) { return c.r < 70 && c.g < 70 && c.b < 80 && std::abs(c.b - c.r) < 25; }

@@ -24,6 +24,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/key_help.h"
 #include "engine/ui/text.h"
+#include "tests/harness/screen_colours.h"
 #include "tests/engine/render/render_probe.h"
 #include "tests/harness/fixture_world.h"
 #include "tests/harness/run_process.h"
@@ -31,6 +32,8 @@
 
 namespace crane {
 inline namespace CRANE_UNIT_ID {
+
+using test::pixel;
 
 using test::RenderTestProbe;
 
@@ -85,17 +88,6 @@ protected:
         probe_ = world().find_path("Probe")->get_component<RenderTestProbe>();
     }
 
-
-    // The pixel at engine screen coordinates (origin bottom-left).
-    static Vec3 pixel(const render::RgbaImage& img, Vec2 screen) {
-        const int x = static_cast<int>(screen.x), y = img.height - 1 - static_cast<int>(screen.y);
-        const bool inside = x >= 0 && x < img.width && y >= 0 && y < img.height;
-        EXPECT_TRUE(inside) << x << "," << y;
-        if (!inside) return {};
-        const uint8_t* p = img.at(x, y);
-        return Vec3(p[0], p[1], p[2]);
-    }
-
     Vec2 projected(const std::string& path, Vec3 offset = {}) {
         const SceneObject* o = world().find_path(path);
         EXPECT_NE(o, nullptr) << path;
@@ -106,8 +98,6 @@ protected:
     Vec2 centre_of(const std::string& path) {
         return world().find_path(path)->get_component<ui::RectBox>()->screen_rect().centre();
     }
-
-
 
     void push_window(Uint8 what) {
         SDL_Event e{};
@@ -120,7 +110,6 @@ protected:
     const std::string dir_ = scratch_.str();
     RenderTestProbe* probe_ = nullptr;
 };
-
 
 bool reddish(Vec3 c) { return c.r > 150 && c.g < 70 && c.b < 70; }
 bool greenish(Vec3 c) { return c.g > c.r * 1.3f && c.g > c.b * 1.3f && c.g > 40; }

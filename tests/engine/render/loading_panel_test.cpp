@@ -11,11 +11,14 @@
 #include "engine/render/image_file.h"
 #include "engine/render/loading_panel.h"
 #include "engine/render/renderer.h"
+#include "tests/harness/screen_colours.h"
 #include "tests/harness/temp_folder.h"
 #include "tests/harness/window_fixture.h"
 
 namespace crane {
 inline namespace CRANE_UNIT_ID {
+
+using test::pixel;
 
 using render::LoadingPanel;
 using render::RgbaImage;
@@ -30,16 +33,6 @@ struct Report {
     float progress = -1;
     RgbaImage picture;
 };
-
-Vec3 pixel(const RgbaImage& img, Vec2 screen) {
-    const int x = static_cast<int>(screen.x), y = img.height - 1 - static_cast<int>(screen.y);
-    if (x < 0 || x >= img.width || y < 0 || y >= img.height) {
-        ADD_FAILURE() << "(" << screen.x << ", " << screen.y << ") is off the picture";
-        return {};
-    }
-    const uint8_t* p = img.at(x, y);
-    return Vec3(p[0], p[1], p[2]);
-}
 
 bool near(Vec3 c, Vec4 want) {
     const Vec3 w = Vec3(want) * 255.0f;
